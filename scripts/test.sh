@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+# TARVO_SANITIZE=1 builds the same suite with AddressSanitizer and UBSan into build-asan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+
+build=build
+extra=()
+if [ "${TARVO_SANITIZE:-0}" = 1 ]; then
+  build=build-asan
+  extra=(-DTARVO_SANITIZE=ON -DTARVO_BENCH=OFF)
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+jobs=$(nproc)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
+cmake --build "$build" -j "$jobs"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
