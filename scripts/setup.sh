@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   procps iproute2 util-linux net-tools psmisc
   unzip zip openssl
+  libcpp-httplib-dev curl
 )
 
 missing=()

@@ -1,12 +1,249 @@
 #include "engine/httpconnection.h"
 
-#include <curl/curl.h>
+#include <QFileInfo>
+
+#include "engine/logmask.h"
+#include "messages/textfill.h"
+#include "runtime/global.h"
 
 namespace TarvoBinary {
 
-void CHttpConnection::globalInit()
+namespace {
+
+const char *const k_userAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1)";
+const char *const k_cipherList =
+    "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-AES128-GCM-SHA256:"
+    "ECDHE-RSA-AES128-GCM-SHA256:DHE-RSA-AES128-GCM-SHA256:DHE-DSS-AES128-GCM-SHA256:kEDH+AESGCM:"
+    "ECDHE-RSA-AES128-SHA256:ECDHE-ECDSA-AES128-SHA256:ECDHE-RSA-AES256-SHA384:ECDHE-ECDSA-AES256-SHA384:"
+    "DHE-RSA-AES128-SHA256:DHE-DSS-AES128-SHA256:DHE-RSA-AES256-SHA256:!aNULL:!eNULL:!EXPORT:!DES:!RC4:"
+    "!3DES:!MD5:!PSK";
+const char *const k_headers[] = {"Content-Type: text/xml", "Accept: text/xml"};
+const char *const k_noProxy = "localhost";
+// Only https: a redirect must never carry a password or a payload key in clear.
+const char *const k_redirectProtocols = "https";
+const char *const k_systemCaPath = "/etc/ssl/certs";
+const int k_defaultConnectTimeout = 60;
+
+const char *const k_failureText = "WriteHttpData: Communication finished with error %1 : %2. Extended error %3";
+const char *const k_serverHint = "\nPlease check whether the server is running or specified ports are blocked.";
+
+// The texts and rules in which a GET differs from a POST.
+struct CMethodRules
 {
-    curl_global_init(CURL_GLOBAL_ALL);
+    const char *setupFailed;
+    const char *statusText;
+    int timeoutResult;
+    bool serverHint;
+};
+const CMethodRules k_postRules = {"Error: Failed to send post request to %1.",
+                                  "Unable to open HTTP connection. HTTP return code: %1",
+                                  CHttpConnection::Timeout, true};
+const CMethodRules k_getRules = {"Error: Failed to send get request to %1.",
+                                 "Unable to open HTTP connection.  HTTP return code: %1",
+                                 CHttpConnection::ConnectError, false};
+
+CURL *createEasyHandle()
+{
+    return curl_easy_init();
+}
+
+} // namespace
+
+CHttpConnection::HandleFactory CHttpConnection::g_handleFactory = &createEasyHandle;
+
+CHttpConnection::CHttpConnection(bool skipTlsVerification)
+    : QObject(nullptr),
+      mp_handle(nullptr),
+      m_connectTimeout(k_defaultConnectTimeout),
+      m_followLocation(true),
+      m_skipTlsVerification(skipTlsVerification)
+{
+    createHandle();
+    connect(this, &CHttpConnection::connectionError, this, &CHttpConnection::slotError);
+}
+
+CHttpConnection::~CHttpConnection()
+{
+    disconnect(this, &CHttpConnection::connectionError, this, &CHttpConnection::slotError);
+    releaseHandle();
+}
+
+void CHttpConnection::setConnectTimeout(int seconds)
+{
+    m_connectTimeout = seconds;
+}
+
+CHttpConnection::HandleFactory CHttpConnection::setHandleFactory(HandleFactory factory)
+{
+    const HandleFactory previous = g_handleFactory;
+    g_handleFactory = factory ? factory : &createEasyHandle;
+    return previous;
+}
+
+void CHttpConnection::createHandle()
+{
+    if (!mp_handle)
+        mp_handle = g_handleFactory();
+}
+
+void CHttpConnection::releaseHandle()
+{
+    if (mp_handle) {
+        curl_easy_cleanup(mp_handle);
+        mp_handle = nullptr;
+    }
+}
+
+size_t CHttpConnection::writeToString(void *data, size_t size, size_t count, void *userData)
+{
+    const size_t bytes = size * count;
+    static_cast<QByteArray *>(userData)->append(static_cast<const char *>(data), static_cast<int>(bytes));
+    return bytes;
+}
+
+QUrl CHttpConnection::validateUrl(const QString &url)
+{
+    const QUrl parsed(url, QUrl::TolerantMode);
+    if (!parsed.isValid() || url.isEmpty()) {
+        TARVO_LOG(1, CGlobal::g_strings.getWarning(WARN_2));
+        return QUrl();
+    }
+    if (parsed.host(QUrl::FullyDecoded).isEmpty() || parsed.scheme().isEmpty()) {
+        TARVO_LOG(1, CGlobal::g_strings.getWarning(WARN_3));
+        return QUrl();
+    }
+    return parsed;
+}
+
+void CHttpConnection::slotError(const QString &errorString)
+{
+    TARVO_LOG(1, fillPlaceholders(CGlobal::g_strings.getWarning(WARN_4), {CLogMask::maskUrl(errorString)}));
+}
+
+int CHttpConnection::sendPostRequest(const QString &url, const QByteArray &body, QByteArray *response)
+{
+    return sendRequest(true, url, body, response);
+}
+
+int CHttpConnection::sendGetRequest(const QString &url, const QByteArray &body, QByteArray *response)
+{
+    return sendRequest(false, url, body, response);
+}
+
+// Verification on: the engine certificate of the assets is trusted beside the system's
+// store. Off only when the caller or the settings file asks for it.
+void CHttpConnection::setTlsOptions()
+{
+    if (m_skipTlsVerification || CGlobal::skipTlsVerification()) {
+        curl_easy_setopt(mp_handle, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(mp_handle, CURLOPT_SSL_VERIFYHOST, 0L);
+        return;
+    }
+    const QString engineCertificate = CGlobal::engineCertificatePath();
+    if (!engineCertificate.isEmpty() && QFileInfo::exists(engineCertificate))
+        curl_easy_setopt(mp_handle, CURLOPT_CAINFO, QFile::encodeName(engineCertificate).constData());
+    const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+    curl_easy_setopt(mp_handle, CURLOPT_CAPATH, info && info->capath ? info->capath : k_systemCaPath);
+}
+
+int CHttpConnection::sendRequest(bool post, const QString &url, const QByteArray &body, QByteArray *response)
+{
+    const CMethodRules &rules = post ? k_postRules : k_getRules;
+    QByteArray discarded;
+    QByteArray *sink = response ? response : &discarded;
+    const QUrl parsed = validateUrl(url);
+    if (parsed.isEmpty()) {
+        emit connectionError(fillPlaceholders(QStringLiteral("Invalid URL: %1"), {url}));
+        return InvalidUrl;
+    }
+    if (!mp_handle)
+        createHandle();
+    if (!mp_handle) {
+        emit connectionError(fillPlaceholders(QLatin1String(rules.setupFailed), {url}));
+        return RequestSetupError;
+    }
+    const QString address = parsed.toString();
+    TARVO_LOG(3, QStringLiteral("\nurl: ") + CLogMask::maskUrl(address));
+    TARVO_LOG(3, QStringLiteral("\nrequest: \n ") + CLogMask::maskBody(body));
+
+    curl_easy_reset(mp_handle);
+    const QByteArray urlBytes = address.toLatin1();
+    curl_easy_setopt(mp_handle, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(mp_handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(mp_handle, CURLOPT_URL, urlBytes.constData());
+    curl_easy_setopt(mp_handle, CURLOPT_SSL_CIPHER_LIST, k_cipherList);
+    curl_easy_setopt(mp_handle, CURLOPT_USERAGENT, k_userAgent);
+    curl_easy_setopt(mp_handle, CURLOPT_FOLLOWLOCATION, m_followLocation ? 1L : 0L);
+    curl_easy_setopt(mp_handle, CURLOPT_REDIR_PROTOCOLS_STR, k_redirectProtocols);
+    setTlsOptions();
+    curl_easy_setopt(mp_handle, CURLOPT_POST, post ? 1L : 0L);
+
+    curl_slist *headers = nullptr;
+    bool listComplete = true;
+    for (const char *header : k_headers) {
+        curl_slist *grown = curl_slist_append(headers, header);
+        listComplete = listComplete && grown;
+        if (grown)
+            headers = grown;
+    }
+    CURLcode code = listComplete ? curl_easy_setopt(mp_handle, CURLOPT_HTTPHEADER, headers) : CURLE_OUT_OF_MEMORY;
+    if (code != CURLE_OK) {
+        emit connectionError(fillPlaceholders(QLatin1String(k_failureText),
+                                              {QString::number(code), QString::fromUtf8(curl_easy_strerror(code)),
+                                               QStringLiteral("0")}));
+        curl_slist_free_all(headers);
+        TARVO_LOG(3, fillPlaceholders(QLatin1String(rules.setupFailed), {CLogMask::maskUrl(url)}));
+        return RequestSetupError;
+    }
+    curl_easy_setopt(mp_handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(mp_handle, CURLOPT_POSTFIELDS, body.constData());
+    if (!post)
+        curl_easy_setopt(mp_handle, CURLOPT_POST, 0L);
+    curl_easy_setopt(mp_handle, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(mp_handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_connectTimeout));
+    curl_easy_setopt(mp_handle, CURLOPT_WRITEDATA, sink);
+    curl_easy_setopt(mp_handle, CURLOPT_WRITEFUNCTION, &CHttpConnection::writeToString);
+    curl_easy_setopt(mp_handle, CURLOPT_NOPROXY, k_noProxy);
+
+    code = curl_easy_perform(mp_handle);
+    curl_slist_free_all(headers);
+
+    long status = 0;
+    curl_easy_getinfo(mp_handle, CURLINFO_RESPONSE_CODE, &status);
+    QString failure = fillPlaceholders(QLatin1String(k_failureText),
+                                       {QString::number(code), QString::fromUtf8(curl_easy_strerror(code)),
+                                        QString::number(status)});
+    int result = TransferError;
+    switch (code) {
+    case CURLE_OK:
+        result = status == 200 ? Success : HttpError;
+        if (result == HttpError)
+            failure = fillPlaceholders(QLatin1String(rules.statusText), {QString::number(status)});
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        result = rules.timeoutResult;
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        result = ConnectError;
+        break;
+    default:
+        break;
+    }
+    const bool hinted = rules.serverHint && (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_COULDNT_RESOLVE_HOST
+                                             || code == CURLE_COULDNT_CONNECT);
+    if (hinted)
+        failure += QLatin1String(k_serverHint);
+    if (result != Success)
+        emit connectionError(failure);
+
+    TARVO_LOG(3, QStringLiteral("\nresponse: \n ") + CLogMask::maskBody(*sink));
+    return result;
+}
+
+int CHttpConnection::globalInit()
+{
+    return static_cast<int>(curl_global_init(CURL_GLOBAL_ALL));
 }
 
 void CHttpConnection::globalCleanup()

@@ -1,14 +1,218 @@
 #include <gtest/gtest.h>
 #include <curl/curl.h>
+
+#include <QXmlStreamReader>
+
+#include "datamodel/jintent.h"
 #include "engine/httpconnection.h"
+#include "enginetestbed.h"
+
+using namespace enginetest;
+
+namespace {
 
 // Cleanup without init must be harmless; init then cleanup leaves libcurl usable again.
 TEST(HttpConnectionGlobal, CleanupWithoutInitAndRepeatedInit)
 {
     TarvoBinary::CHttpConnection::globalCleanup();
-    TarvoBinary::CHttpConnection::globalInit();
+    EXPECT_EQ(TarvoBinary::CHttpConnection::globalInit(), 0);
     CURL *h = curl_easy_init();
     ASSERT_NE(h, nullptr);
     curl_easy_cleanup(h);
     TarvoBinary::CHttpConnection::globalCleanup();
 }
+
+const char *const k_okBody = "<japi><jcode>0</jcode><jmessage>fine</jmessage></japi>";
+
+struct ResultCase
+{
+    const char *name;
+    const char *method;       // "post" or "get"
+    bool startStandin;
+    const char *scenarioJson; // routes under "/session/s1/complex/step"; %PORT% is the SSL port
+    const char *extraSetting; // "group/key=value" or empty
+    int expected;
+    const char *logLine;      // a text the log must hold
+};
+
+void PrintTo(const ResultCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HttpConnectionResult : public ::testing::TestWithParam<ResultCase>
+{
+};
+
+TEST_P(HttpConnectionResult, MatchesTheTransferOutcome)
+{
+    const ResultCase &c = GetParam();
+    CEngineTestBed bed;
+    const QString setting = QString::fromLatin1(c.extraSetting);
+    if (!setting.isEmpty())
+        bed.setSetting(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    if (c.startStandin) {
+        const QByteArray json = QByteArray(c.scenarioJson).replace("%PORT%", QByteArray::number(bed.port()));
+        ASSERT_TRUE(bed.startStandin(QJsonDocument::fromJson(json).object()));
+    }
+    const CProbeRun run = bed.probe({QString::fromLatin1(c.method), bed.url(QStringLiteral("/session/s1/complex/step")),
+                                     QStringLiteral("<japi><mode>gui</mode></japi>")});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText.constData();
+    EXPECT_EQ(result(run), c.expected);
+    EXPECT_TRUE(bed.log().contains(QString::fromLatin1(c.logLine))) << bed.log().toStdString();
+}
+
+const ResultCase k_resultCases[] = {
+    {"Success", "post", true, R"({"routes":[{"path":"/session/*/complex/step","replies":{"body":"<japi><jcode>0</jcode></japi>"}}]})",
+     "", 0, "response:\n<japi><jcode>0</jcode></japi>"},
+    {"RefusedPortPost", "post", false, "", "", 3,
+     "Warning: HTTPConnectionError: WriteHttpData: Communication finished with error 7 : Couldn't connect to server. "
+     "Extended error 0\nPlease check whether the server is running or specified ports are blocked.."},
+    {"RefusedPortGetHasNoHint", "get", false, "", "", 3,
+     "Warning: HTTPConnectionError: WriteHttpData: Communication finished with error 7 : Couldn't connect to server. "
+     "Extended error 0."},
+    {"Status401Post", "post", true,
+     R"({"routes":[{"path":"/session/*/complex/step","replies":{"status":401,"body":"<japi><jcode>401</jcode></japi>"}}]})",
+     "", 2, "Warning: HTTPConnectionError: Unable to open HTTP connection. HTTP return code: 401."},
+    {"Status401Get", "get", true,
+     R"({"routes":[{"method":"GET","path":"/session/*/complex/step","replies":{"status":401,"body":"<japi/>"}}]})",
+     "", 2, "Warning: HTTPConnectionError: Unable to open HTTP connection.  HTTP return code: 401."},
+    {"ClosedMidReply", "post", true,
+     R"({"routes":[{"path":"/session/*/complex/step","replies":{"fault":"close_mid_reply","body":"<japi><jcode>0</jcode><data>0123456789</data></japi>"}}]})",
+     "", 6, "Communication finished with error 18"},
+    {"ClosedWithoutReply", "post", true,
+     R"({"routes":[{"path":"/session/*/complex/step","replies":{"fault":"close_without_reply","delay_ms":300}}]})",
+     "", 6, "Communication finished with error 52"},
+    {"CertificateForAnotherHost", "post", true, R"({"tls":"wrong_host"})", "", 6, "Communication finished with error 60"},
+    {"ExpiredCertificate", "post", true, R"({"tls":"expired"})", "", 6, "Communication finished with error 60"},
+    {"UntrustedCertificate", "post", true, R"({"tls":"untrusted"})", "", 6, "Communication finished with error 60"},
+    {"VerificationTurnedOffBySetting", "post", true, R"({"tls":"untrusted"})", "HTTP/skip_tls_verification=true", 0,
+     "Warning: TLS verification of engine connections is turned off"},
+    {"RedirectToHttpRefused", "post", true,
+     R"({"routes":[{"path":"/session/*/complex/step","replies":{"status":302,"headers":{"Location":"http://127.0.0.1:%PORT%/plain"}}}]})",
+     "", 6, "Communication finished with error 1 :"},
+    {"RedirectToHttpsFollowed", "post", true,
+     R"({"routes":[{"path":"/session/*/complex/step","replies":{"status":302,"headers":{"Location":"https://localhost:%PORT%/final"}}},
+                   {"method":"GET","path":"/final","replies":{"body":"<japi><jcode>0</jcode></japi>"}}]})",
+     "", 0, "response:\n<japi><jcode>0</jcode></japi>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HttpConnectionResult, ::testing::ValuesIn(k_resultCases),
+                         [](const ::testing::TestParamInfo<ResultCase> &info) { return std::string(info.param.name); });
+
+// A listener that never accepts: only the connect phase is limited, POST says 5, GET 3.
+TEST(HttpConnectionTimeout, PostReportsTimeoutGetReportsConnectError)
+{
+    CEngineTestBed bed;
+    CSilentListener listener;
+    const QString url = QStringLiteral("https://127.0.0.1:%1/Session/create").arg(listener.port());
+    const CProbeRun post = bed.probe({QStringLiteral("-connect-timeout"), QStringLiteral("1"), QStringLiteral("post"), url, QString()});
+    const CProbeRun get = bed.probe({QStringLiteral("-connect-timeout"), QStringLiteral("1"), QStringLiteral("get"), url, QString()});
+    EXPECT_EQ(result(post), 5);
+    EXPECT_EQ(result(get), 3);
+    EXPECT_TRUE(bed.log().contains(QStringLiteral("error 28 : Timeout was reached. Extended error 0\nPlease check")));
+}
+
+TEST(HttpConnectionAddress, BadAddressesAreRefusedBeforeAnyTransfer)
+{
+    const struct { const char *name; const char *url; const char *warning; } cases[] = {
+        {"empty", "", "Warning: Invalid URL"},
+        {"no host", "https://", "Warning: No host address provided for Http object."},
+        {"no scheme", "//localhost:1/x", "Warning: No host address provided for Http object."},
+        {"unparsable", "https://[::1/x", "Warning: Invalid URL"},
+    };
+    for (const auto &c : cases) {
+        CEngineTestBed bed;
+        const CProbeRun run = bed.probe({QStringLiteral("post"), QString::fromLatin1(c.url), QStringLiteral("<japi/>")});
+        EXPECT_EQ(result(run), 1) << c.name;
+        EXPECT_EQ(response(run), QString()) << c.name;
+        const QString log = bed.log();
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.warning))) << c.name;
+        EXPECT_TRUE(log.contains(QStringLiteral("Warning: HTTPConnectionError: Invalid URL: %1.").arg(QString::fromLatin1(c.url))))
+            << c.name;
+        EXPECT_FALSE(log.contains(QStringLiteral("\nurl: "))) << c.name;
+    }
+}
+
+TEST(HttpConnectionHandle, NoHandleIsASetupErrorAndLeavesTheBufferAlone)
+{
+    CEngineTestBed bed;
+    const CProbeRun run = bed.probe({QStringLiteral("nohandle"), bed.url(QStringLiteral("/Session/create"))});
+    EXPECT_EQ(result(run, 0), 4);
+    EXPECT_EQ(result(run, 1), 4);
+    EXPECT_EQ(response(run, 1), QStringLiteral("untouched"));
+    const QString log = bed.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("Warning: HTTPConnectionError: Error: Failed to send post request to https://")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Warning: HTTPConnectionError: Error: Failed to send get request to https://")));
+}
+
+// What goes on the wire: the fixed headers and user agent, a fresh connection per request,
+// the body unchanged; a GET after a POST on one object carries no body.
+TEST(HttpConnectionWire, FixedHeadersAndAGetWithoutBody)
+{
+    CEngineTestBed bed;
+    ASSERT_TRUE(bed.startStandin());
+    const QString body = QStringLiteral("<japi><mode>gui</mode><nodes><node><ip>192.0.2.1</ip></node></nodes></japi>");
+    const CProbeRun run = bed.probe({QStringLiteral("postget"), bed.url(QStringLiteral("/session/getservicestatus")), body});
+    EXPECT_EQ(result(run, 0), 0);
+    EXPECT_EQ(result(run, 1), 0);
+    const QList<QJsonObject> requests = bed.requests();
+    ASSERT_EQ(requests.size(), 2);
+    const QJsonObject post = requests.at(0);
+    const QJsonObject headers = post.value(QStringLiteral("headers")).toObject();
+    EXPECT_EQ(post.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
+    EXPECT_EQ(headers.value(QStringLiteral("Content-Type")).toString(), QStringLiteral("text/xml"));
+    EXPECT_EQ(headers.value(QStringLiteral("Accept")).toString(), QStringLiteral("text/xml"));
+    EXPECT_EQ(headers.value(QStringLiteral("User-Agent")).toString(),
+              QStringLiteral("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1)"));
+    EXPECT_FALSE(headers.contains(QStringLiteral("Cookie")));
+    const JSharedPtr sent = CJIntent::fromXmlString(post.value(QStringLiteral("body")).toString());
+    ASSERT_TRUE(sent);
+    bool found = false;
+    EXPECT_EQ(sent->getString(QStringLiteral("mode"), found), QStringLiteral("gui"));
+    EXPECT_TRUE(sent->getIntent(QStringLiteral("nodes"), found));
+    const QJsonObject get = requests.at(1);
+    EXPECT_EQ(get.value(QStringLiteral("method")).toString(), QStringLiteral("GET"));
+    EXPECT_EQ(get.value(QStringLiteral("body")).toString(), QString());
+    EXPECT_EQ(get.value(QStringLiteral("headers")).toObject().value(QStringLiteral("User-Agent")).toString(),
+              headers.value(QStringLiteral("User-Agent")).toString());
+}
+
+// A canary secret in every secret form of the request, the reply and the address must
+// reach the engine and the caller unchanged and appear nowhere in the log.
+TEST(HttpConnectionMasking, CanaryNeverReachesTheLog)
+{
+    const QString canary = QStringLiteral("Canary-7f3a9c");
+    const QString replyBody = QStringLiteral(
+        "<japi><jcode>0</jcode><sessionId>%1</sessionId><switch_password>%1</switch_password>"
+        "<Vcenter_Password type=\"plain\">%1</Vcenter_Password><node ebrin_password=\"%1\"/>"
+        "<json>{\"proxy_password\": \"%1\", \"api_token\":\"%1\"}</json>"
+        "<link>https://localhost/Session/%1/complex/x?session_id=%1</link></japi>").arg(canary);
+    CEngineTestBed bed;
+    QJsonObject reply{{"body", replyBody}};
+    ASSERT_TRUE(bed.startStandin(QJsonObject{{"routes", QJsonArray{route("POST", "/session/*/complex/*", QJsonArray{reply})}}}));
+    const QString body = QStringLiteral(
+        "<japi><password>%1</password><KEY>%1</KEY><su_password user=\"root\">%1</su_password>"
+        "<sshkeyfile_passphrase>%1</sshkeyfile_passphrase><lunvar_encryption_key>%1</lunvar_encryption_key>"
+        "<orvanesc-entitlement-token>%1</orvanesc-entitlement-token><switch_enable>%1</switch_enable>"
+        "<param name=\"tovaktrapdestinationcommstr\" value=\"%1\"/><param value=\"%1\" name=\"orvaneplovanloginpasswd\"/>"
+        "</japi>").arg(canary);
+    const QString url = bed.url(QStringLiteral("/Session/%1/complex/deploy").arg(canary));
+    const CProbeRun run = bed.probe({QStringLiteral("post"), url, body});
+    ASSERT_EQ(result(run), 0);
+    EXPECT_EQ(response(run), replyBody);
+    const QList<QJsonObject> requests = bed.requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.at(0).value(QStringLiteral("body")).toString(), body);
+    const QString log = bed.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("<password>******</password>")));
+    EXPECT_TRUE(log.contains(QStringLiteral("/Session/******/complex/deploy")));
+    EXPECT_FALSE(log.contains(canary)) << log.toStdString();
+
+    // Failure texts carry the address too.
+    CEngineTestBed refused;
+    refused.probe({QStringLiteral("post"), refused.url(QStringLiteral("/session/%1/getstatus").arg(canary)), body});
+    EXPECT_FALSE(refused.log().contains(canary)) << refused.log().toStdString();
+}
+
+} // namespace

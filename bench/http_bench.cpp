@@ -1,0 +1,210 @@
+// One POST to the stand-in engine through CHttpConnection (fresh connection, verified TLS,
+// masked DEBUG logging to a file, as in a client run), beside a bare libcurl POST on a fresh
+// connection with the same TLS settings and the curl tool started per request. The three
+// run against the same stand-in in one run, so their medians compare.
+//
+//   build/bench/http_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include <curl/curl.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/httpconnection.h"
+#include "runtime/global.h"
+
+extern char **environ;
+
+using TarvoBinary::CGlobal;
+using TarvoBinary::CHttpConnection;
+
+namespace {
+
+const QByteArray k_body =
+    "<japi>\n  <username>admin</username>\n  <password>bench-secret</password>\n  <language>en</language>\n"
+    "  <mode>console</mode>\n  <settings>\n    <output_filter>passed</output_filter>\n"
+    "    <port_number>63002</port_number>\n  </settings>\n  <no_session_expire>yes</no_session_expire>\n</japi>\n";
+
+struct CBenchEngine
+{
+    QString url;
+    QString caFile;
+    std::string urlText;
+    std::string caText;
+};
+CBenchEngine g_engine;
+
+size_t discard(void *, size_t size, size_t count, void *)
+{
+    return size * count;
+}
+
+int freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+bool canConnect(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void BM_CHttpConnectionPost(benchmark::State &state)
+{
+    for (auto _ : state) {
+        CHttpConnection connection(CGlobal::skipTlsVerification());
+        QByteArray reply;
+        if (connection.sendPostRequest(g_engine.url, k_body, &reply) != CHttpConnection::Success) {
+            state.SkipWithError("request failed");
+            break;
+        }
+        benchmark::DoNotOptimize(reply);
+    }
+}
+
+// The same without the log: shows what the DEBUG lines of every exchange cost.
+void BM_CHttpConnectionPostUnlogged(benchmark::State &state)
+{
+    CLogger *logger = CGlobal::gp_logger;
+    CGlobal::gp_logger = nullptr;
+    BM_CHttpConnectionPost(state);
+    CGlobal::gp_logger = logger;
+}
+
+void BM_BareLibcurlPost(benchmark::State &state)
+{
+    for (auto _ : state) {
+        CURL *handle = curl_easy_init();
+        curl_slist *headers = curl_slist_append(nullptr, "Content-Type: text/xml");
+        headers = curl_slist_append(headers, "Accept: text/xml");
+        curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_URL, g_engine.urlText.c_str());
+        curl_easy_setopt(handle, CURLOPT_CAINFO, g_engine.caText.c_str());
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(k_body.size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, k_body.constData());
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &discard);
+        const CURLcode code = curl_easy_perform(handle);
+        curl_slist_free_all(headers);
+        curl_easy_cleanup(handle);
+        if (code != CURLE_OK) {
+            state.SkipWithError("request failed");
+            break;
+        }
+    }
+}
+
+void BM_CurlToolPost(benchmark::State &state)
+{
+    const std::string body(k_body.constData(), static_cast<size_t>(k_body.size()));
+    std::vector<std::string> words = {"curl", "-sS", "-o", "/dev/null", "--cacert", g_engine.caText,
+                                      "-H", "Content-Type: text/xml", "-H", "Accept: text/xml",
+                                      "--data-binary", body, g_engine.urlText};
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        int status = 0;
+        if (::posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0
+            || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("curl failed");
+            break;
+        }
+    }
+}
+
+BENCHMARK(BM_CHttpConnectionPost)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CHttpConnectionPostUnlogged)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BareLibcurlPost)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CurlToolPost)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    // The bench program sits in <build>/bench, the bin directory in <build>/tarvo/x64.
+    const QString binDir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tarvo/x64"));
+    QTemporaryDir temp;
+    const int port = freePort();
+    QDir(temp.path()).mkpath(QStringLiteral("tarvo/binarylog"));
+    {
+        QSettings ini(temp.filePath(QStringLiteral("tarvo/tarvo.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("HTTP/ssl_port"), port);
+        ini.setValue(QStringLiteral("HTTP/port"), port - 1);
+        ini.setValue(QStringLiteral("FTP/port"), QStringLiteral("disabled"));
+    }
+    QProcess standin;
+    standin.setStandardOutputFile(QProcess::nullDevice());
+    standin.start(binDir + QStringLiteral("/tarvo_service_x64"), {QStringLiteral("-debuglogdir"), temp.path()});
+    bool ready = standin.waitForStarted(10000);
+    for (int i = 0; ready && i < 400 && !canConnect(port); ++i)
+        QThread::msleep(25);
+    if (!ready || !canConnect(port)) {
+        std::fprintf(stderr, "http_bench: the stand-in engine did not start from %s\n", qPrintable(binDir));
+        return 1;
+    }
+
+    CHttpConnection::globalInit();
+    CGlobal::g_binaryAppDir = QDir(QDir::cleanPath(binDir + QStringLiteral("/..")));
+    CGlobal::gp_logger = new CLogger(QStringLiteral("Global"), 1);
+    CGlobal::gp_logger->setStyle(3);
+    CGlobal::gp_logger->setDebug(true);
+    CGlobal::gp_logger->init();
+    CGlobal::g_gLogFilepath = temp.filePath(QStringLiteral("tarvo/binarylog/bench.log"));
+    CGlobal::gp_logger->addLogFile(CGlobal::g_gLogFilepath, QStringLiteral("http_bench"));
+
+    g_engine.url = QStringLiteral("https://localhost:%1/Session/create").arg(port);
+    g_engine.caFile = CGlobal::engineCertificatePath();
+    g_engine.urlText = g_engine.url.toStdString();
+    g_engine.caText = g_engine.caFile.toStdString();
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    delete CGlobal::gp_logger;
+    CGlobal::gp_logger = nullptr;
+    CHttpConnection::globalCleanup();
+    standin.kill();
+    standin.waitForFinished(5000);
+    return 0;
+}

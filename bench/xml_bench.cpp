@@ -1,0 +1,244 @@
+// Reading and writing a getnodes-shaped reply of 10,000 nodes (about 5 MB):
+// a bare QXmlStreamReader pass over the text, fromXmlString, and toXmlString of
+// the parsed tree. Besides time and MB/s each case reports the peak heap it
+// needs on top of what was live when it started (peak_MB) and that peak as a
+// multiple of the document's UTF-8 size (peak_x_doc). The peak is taken in one
+// untimed run of each case by counting every heap allocation of the process.
+
+#include "datamodel/jintent.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QXmlStreamReader>
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <malloc.h>
+
+// ---- heap accounting: every allocation of the process passes through here ----
+
+extern "C" {
+void *__libc_malloc(size_t);
+void *__libc_calloc(size_t, size_t);
+void *__libc_realloc(void *, size_t);
+void *__libc_memalign(size_t, size_t);
+void __libc_free(void *);
+}
+
+namespace {
+
+// Counted only while a case's peak is measured, so the timed runs pay nothing.
+std::atomic<bool> g_counting{false};
+std::atomic<long long> g_liveBytes{0};
+std::atomic<long long> g_peakBytes{0};
+
+void noteAllocated(void *p)
+{
+    if (!p || !g_counting.load(std::memory_order_relaxed))
+        return;
+    const long long live = g_liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
+                           static_cast<long long>(malloc_usable_size(p));
+    long long peak = g_peakBytes.load();
+    while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
+    }
+}
+
+void noteFreed(void *p)
+{
+    if (p && g_counting.load(std::memory_order_relaxed))
+        g_liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
+}
+
+} // namespace
+
+extern "C" {
+
+void *malloc(size_t size)
+{
+    void *p = __libc_malloc(size);
+    noteAllocated(p);
+    return p;
+}
+
+void *calloc(size_t n, size_t size)
+{
+    void *p = __libc_calloc(n, size);
+    noteAllocated(p);
+    return p;
+}
+
+void *realloc(void *old, size_t size)
+{
+    if (!g_counting.load(std::memory_order_relaxed))
+        return __libc_realloc(old, size);
+    const long long before = old ? static_cast<long long>(malloc_usable_size(old)) : 0;
+    void *p = __libc_realloc(old, size);
+    if (p || size == 0) {
+        g_liveBytes.fetch_sub(before);
+        noteAllocated(p);
+    }
+    return p;
+}
+
+void *memalign(size_t alignment, size_t size)
+{
+    void *p = __libc_memalign(alignment, size);
+    noteAllocated(p);
+    return p;
+}
+
+void *aligned_alloc(size_t alignment, size_t size)
+{
+    return memalign(alignment, size);
+}
+
+int posix_memalign(void **out, size_t alignment, size_t size)
+{
+    void *p = memalign(alignment, size);
+    if (!p)
+        return ENOMEM;
+    *out = p;
+    return 0;
+}
+
+void free(void *p)
+{
+    noteFreed(p);
+    __libc_free(p);
+}
+
+} // extern "C"
+
+namespace {
+
+const int kNodes = 10000;
+
+// Per node: two attributes, twelve leaves and a nested list of two components.
+QString makeGetNodesReply()
+{
+    QString xml;
+    xml.reserve(6 * 1024 * 1024);
+    xml += QStringLiteral("<japi><jcode>0</jcode><jmessage>Command completed successfully</jmessage>"
+                          "<session_id>5f0c2a7e-3b1d-4c88-9a61-d2f7e0b4c913</session_id>"
+                          "<command_status>0</command_status><nodes>");
+    for (int i = 0; i < kNodes; ++i) {
+        const QString n = QString::number(i);
+        xml += QStringLiteral("<node id=\"node-") + n + QStringLiteral("\" type=\"server\">");
+        xml += QStringLiteral("<name>srv-") + n + QStringLiteral("</name>");
+        xml += QStringLiteral("<host>10.1.") + QString::number(i / 250) + QLatin1Char('.') +
+               QString::number(i % 250) + QStringLiteral("</host>");
+        xml += QStringLiteral("<node_type>vemra</node_type><status>ready</status>");
+        xml += QStringLiteral("<model>RS Gen10</model><serial_number>SGH") + n +
+               QStringLiteral("XK</serial_number>");
+        xml += QStringLiteral("<firmware_version>2.72</firmware_version>");
+        xml += QStringLiteral("<os_type>linux</os_type><os_version>12.4</os_version>");
+        xml += QStringLiteral("<inventoried>2026-12-01</inventoried>");
+        xml += QStringLiteral("<baseline>b2026.09</baseline><deploy>none</deploy>");
+        xml += QStringLiteral("<components>");
+        for (int c = 0; c < 2; ++c) {
+            xml += QStringLiteral("<component name=\"comp-") + QString::number(c) +
+                   QStringLiteral("\"><version>1.") + QString::number(c) +
+                   QStringLiteral(".7</version><update>no</update></component>");
+        }
+        xml += QStringLiteral("</components></node>");
+    }
+    xml += QStringLiteral("</nodes></japi>");
+    return xml;
+}
+
+const QString &reply()
+{
+    static const QString text = makeGetNodesReply();
+    return text;
+}
+
+double replyBytes()
+{
+    static const double size = double(reply().toUtf8().size());
+    return size;
+}
+
+// Runs op once outside the timing and reports its peak heap above the start.
+template <class F>
+void reportPeak(benchmark::State &state, F op)
+{
+    replyBytes(); // the document itself is built before the measurement
+    g_liveBytes.store(0);
+    g_peakBytes.store(0);
+    g_counting.store(true);
+    op();
+    g_counting.store(false);
+    const double peak = double(g_peakBytes.load());
+    state.counters["peak_MB"] = peak / (1024.0 * 1024.0);
+    state.counters["peak_x_doc"] = peak / replyBytes();
+    state.counters["doc_MB"] = replyBytes() / (1024.0 * 1024.0);
+}
+
+void setThroughput(benchmark::State &state)
+{
+    state.SetBytesProcessed(int64_t(replyBytes()) * int64_t(state.iterations()));
+}
+
+void bareStreamReaderPass()
+{
+    QXmlStreamReader reader(reply());
+    long long tokens = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        ++tokens;
+    }
+    benchmark::DoNotOptimize(tokens);
+}
+
+void BM_BareStreamReader(benchmark::State &state)
+{
+    reportPeak(state, bareStreamReaderPass);
+    for (auto _ : state)
+        bareStreamReaderPass();
+    setThroughput(state);
+}
+
+void BM_FromXmlString(benchmark::State &state)
+{
+    reportPeak(state, [] {
+        JSharedPtr tree = CJIntent::fromXmlString(reply());
+        benchmark::DoNotOptimize(tree);
+    });
+    for (auto _ : state) {
+        JSharedPtr tree = CJIntent::fromXmlString(reply());
+        benchmark::DoNotOptimize(tree);
+        // Freeing the tree, and the allocator's tidying after it, is not part of reading.
+        state.PauseTiming();
+        tree.reset();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    setThroughput(state);
+}
+
+void BM_ToXmlString(benchmark::State &state)
+{
+    const JSharedPtr tree = CJIntent::fromXmlString(reply());
+    if (!tree) {
+        state.SkipWithError("the generated reply did not read");
+        return;
+    }
+    reportPeak(state, [&] {
+        QString text = tree->toXmlString(true);
+        benchmark::DoNotOptimize(text);
+    });
+    for (auto _ : state) {
+        QString text = tree->toXmlString(true);
+        benchmark::DoNotOptimize(text);
+    }
+    setThroughput(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_BareStreamReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromXmlString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToXmlString)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

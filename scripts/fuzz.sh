@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the XML reader's libFuzzer target with clang (-fsanitize=fuzzer,address,undefined)
+# and runs it for the given number of seconds (default 600).
+# New inputs go to <build>/fuzz/corpus, crashing inputs to <build>/fuzz/artifacts; a crashing
+# input worth keeping belongs in tests/data/xml, where every build replays it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-600}
+build=${TARVO_FUZZ_BUILD:-build-fuzz}
+jobs=${TARVO_FUZZ_JOBS:-4}
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTARVO_FUZZ=ON -DTARVO_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target jintent_xml_fuzzer
+mkdir -p "$build/fuzz/corpus" "$build/fuzz/artifacts"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+exec "$build/tests/fuzz/jintent_xml_fuzzer" -max_total_time="$seconds" -timeout=20 \
+  -max_len=16384 -dict=tests/fuzz/xml.dict -artifact_prefix="$build/fuzz/artifacts/" \
+  -print_final_stats=1 "$build/fuzz/corpus" tests/data/xml

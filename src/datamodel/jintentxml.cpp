@@ -1,0 +1,364 @@
+#include "datamodel/jintent.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cstdio>
+
+// The generic XML form in which requests are sent and replies are read.
+
+namespace {
+
+const QLatin1String kAttrSuffix("__attr");
+
+// An exact copy: QStringRef::toString may hand out the reader's whole internal
+// buffer, which the tree would then keep alive for every value.
+QString ownCopy(const QStringRef &ref)
+{
+    return QString(ref.constData(), ref.size());
+}
+const QLatin1String kValueSuffix("__value");
+
+QString numberText(qlonglong v)
+{
+    return QStringLiteral("%1").arg(v);
+}
+
+QString numberText(double v)
+{
+    return QStringLiteral("%1").arg(v, 0, 'g', -1);
+}
+
+QString boolText(bool v)
+{
+    return v ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+// A reply repeats the same few names thousands of times; sharing one string per
+// name keeps the tree's keys and class names from holding a copy each.
+// A text to read is handed to the reader in pieces: given the whole text at once,
+// the reader would hold a UTF-8 copy and a decoded copy of all of it.
+class CJIntent::ReadContext
+{
+public:
+    explicit ReadContext(const QString *source = nullptr) : mp_source(source) {}
+
+    QString name(const QStringRef &name)
+    {
+        const uint h = qHash(name);
+        for (auto it = m_names.constFind(h); it != m_names.constEnd() && it.key() == h; ++it) {
+            if (it.value() == name)
+                return it.value();
+        }
+        return m_names.insert(h, ownCopy(name)).value();
+    }
+
+    QString attributeKey(const QStringRef &attribute)
+    {
+        const QString shared = name(attribute);
+        auto it = m_attributeKeys.constFind(shared);
+        if (it != m_attributeKeys.constEnd())
+            return it.value();
+        return m_attributeKeys.insert(shared, shared + kAttrSuffix).value();
+    }
+
+    // Moves the reader onto the root's start tag. Comments, processing instructions
+    // and a document type declaration before the root are passed over.
+    bool findRootStart(QXmlStreamReader &reader);
+
+    // The next token; running out of data fetches the next piece of the text, and
+    // only at the text's real end does the reader's premature-end error stand.
+    QXmlStreamReader::TokenType next(QXmlStreamReader &reader)
+    {
+        for (;;) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || !feed(reader))
+                return token;
+        }
+    }
+
+private:
+    bool feed(QXmlStreamReader &reader)
+    {
+        if (!mp_source || m_position >= mp_source->size())
+            return false;
+        const int kPiece = 64 * 1024;
+        int length = qMin(kPiece, mp_source->size() - m_position);
+        // Never split a surrogate pair between two pieces.
+        if (m_position + length < mp_source->size()
+            && mp_source->at(m_position + length - 1).isHighSurrogate())
+            ++length;
+        reader.addData(mp_source->mid(m_position, length));
+        m_position += length;
+        return true;
+    }
+
+    const QString *mp_source;
+    int m_position = 0;
+    QMultiHash<uint, QString> m_names;
+    QHash<QString, QString> m_attributeKeys;
+};
+
+void CJIntent::printReadError(const QXmlStreamReader &reader)
+{
+    // The data model has no console of its own; this goes straight to standard output.
+    std::printf("Error message during xml reading is : %s \n",
+                reader.errorString().toLatin1().constData());
+    std::fflush(stdout);
+}
+
+QString CJIntent::toXmlString(bool generic) const
+{
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(2);
+    if (generic)
+        writeGenericXml(writer, QString());
+    else
+        writeOwnXml(writer);
+    return text;
+}
+
+void CJIntent::writeAttributes(QXmlStreamWriter &writer) const
+{
+    for (auto it = m_members.constBegin(); it != m_members.constEnd(); ++it) {
+        if (!it.key().contains(kAttrSuffix))
+            continue;
+        QString name = it.key();
+        name.remove(kAttrSuffix);
+        writer.writeAttribute(name, it.value()->toString());
+    }
+}
+
+void CJIntent::writeGenericXml(QXmlStreamWriter &writer, const QString &elementName) const
+{
+    writer.writeStartElement(elementName.isEmpty() ? m_className : elementName);
+    writeAttributes(writer);
+    for (auto it = m_members.constBegin(); it != m_members.constEnd(); ++it) {
+        const QString &key = it.key();
+        if (isBookkeepingKey(key) || key.contains(kAttrSuffix))
+            continue;
+        const QVariant *v = it.value();
+        switch (kindOf(v)) {
+        case Kind::Bool:
+            writer.writeTextElement(key, boolText(v->toBool()));
+            break;
+        case Kind::Integer:
+            writer.writeTextElement(key, numberText(v->toLongLong()));
+            break;
+        case Kind::Double:
+            writer.writeTextElement(key, numberText(v->toDouble()));
+            break;
+        case Kind::String:
+            if (key.contains(kValueSuffix))
+                writer.writeCharacters(v->toString());
+            else
+                writer.writeTextElement(key, v->toString());
+            break;
+        case Kind::StringList:
+            for (const QString &item : *static_cast<const QStringList *>(v->constData())) {
+                writer.writeStartElement(key);
+                writer.writeCDATA(item);
+                writer.writeEndElement();
+            }
+            break;
+        case Kind::Intent: {
+            const JSharedPtr child = v->value<JSharedPtr>();
+            if (child)
+                child->writeGenericXml(writer, key);
+            break;
+        }
+        case Kind::IntentList:
+            for (const JSharedPtr &child : *static_cast<const JIntentList *>(v->constData())) {
+                if (child)
+                    child->writeGenericXml(writer, key);
+            }
+            break;
+        case Kind::IntList:
+            for (qlonglong item : *static_cast<const IntList *>(v->constData()))
+                writer.writeTextElement(key, numberText(item));
+            break;
+        case Kind::DoubleList:
+            for (double item : *static_cast<const DoubleList *>(v->constData()))
+                writer.writeTextElement(key, numberText(item));
+            break;
+        case Kind::BoolList:
+            for (bool item : *static_cast<const BoolList *>(v->constData()))
+                writer.writeTextElement(key, boolText(item));
+            break;
+        default:
+            break;
+        }
+    }
+    writer.writeEndElement();
+}
+
+JSharedPtr CJIntent::fromXmlString(const QString &xml)
+{
+    if (xml.isEmpty())
+        return JSharedPtr();
+    // Fed as text, so the reader keeps the encoding of the QString whatever the
+    // document declares, as it does when given the whole string.
+    QXmlStreamReader reader;
+    ReadContext context(&xml);
+    return readXmlWith(reader, true, false, context);
+}
+
+JSharedPtr CJIntent::fromXmlFile(const QString &path, bool prefixedKeys)
+{
+    if (path.isEmpty())
+        return JSharedPtr();
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return JSharedPtr();
+    QXmlStreamReader reader(&file);
+    return readXml(reader, true, prefixedKeys);
+}
+
+JSharedPtr CJIntent::readXml(QXmlStreamReader &reader, bool generic, bool prefixedKeys)
+{
+    ReadContext context;
+    return readXmlWith(reader, generic, prefixedKeys, context);
+}
+
+JSharedPtr CJIntent::readXmlWith(QXmlStreamReader &reader, bool generic, bool prefixedKeys,
+                                 ReadContext &context)
+{
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (context.next(reader) == QXmlStreamReader::StartDocument)
+            break;
+    }
+    bool error = false;
+    JSharedPtr root = generic ? readGenericAt(reader, QString(), JSharedPtr(), error, QString(),
+                                              prefixedKeys, 1, context)
+                              : readIntentAt(reader, QString(), error, 1);
+    return error ? JSharedPtr() : root;
+}
+
+JSharedPtr CJIntent::readGenericElement(QXmlStreamReader &reader, QString name, JSharedPtr parent,
+                                        bool &error, QString prefix, bool prefixedKeys)
+{
+    ReadContext context;
+    return readGenericAt(reader, name, parent, error, prefix, prefixedKeys, 1, context);
+}
+
+bool CJIntent::ReadContext::findRootStart(QXmlStreamReader &reader)
+{
+    while (!reader.atEnd()) {
+        if (next(reader) == QXmlStreamReader::StartElement)
+            return true;
+        if (reader.hasError())
+            return false;
+    }
+    return false;
+}
+
+JSharedPtr CJIntent::readGenericAt(QXmlStreamReader &reader, QString name, const JSharedPtr &parent,
+                                   bool &error, const QString &prefix, bool prefixedKeys, int depth,
+                                   ReadContext &context)
+{
+    QString ownPrefix = prefix;
+    if (name.isEmpty()) {
+        if (!context.findRootStart(reader)) {
+            if (reader.hasError())
+                printReadError(reader);
+            error = true;
+            return JSharedPtr();
+        }
+        name = context.name(reader.name());
+        ownPrefix = reader.prefix().toString();
+    }
+
+    const QXmlStreamAttributes attributes = reader.attributes();
+    QString text;
+    JSharedPtr result;
+    bool ended = false;
+    while (!ended && !reader.atEnd()) {
+        switch (context.next(reader)) {
+        case QXmlStreamReader::StartElement:
+            if (!result)
+                result = JSharedPtr(new CJIntent(name));
+            if (depth >= kMaxXmlDepth) {
+                reader.raiseError(
+                    QStringLiteral("Elements are nested deeper than %1 levels.").arg(kMaxXmlDepth));
+                break;
+            }
+            readGenericAt(reader, context.name(reader.name()), result, error,
+                          reader.prefix().toString(), prefixedKeys, depth + 1, context);
+            break;
+        case QXmlStreamReader::Characters:
+            if (text.isEmpty())
+                text = ownCopy(reader.text());
+            else
+                text += reader.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            ended = true;
+            break;
+        default:
+            break;
+        }
+        if (reader.hasError())
+            break;
+    }
+    if (reader.hasError() || !ended) {
+        printReadError(reader);
+        error = true;
+        return result;
+    }
+
+    const QString memberName =
+        (prefixedKeys && !ownPrefix.isEmpty()) ? ownPrefix + QLatin1Char(':') + name : name;
+    if (!attributes.isEmpty()) {
+        if (!result)
+            result = JSharedPtr(new CJIntent(memberName));
+        for (const QXmlStreamAttribute &attribute : attributes)
+            result->setString(context.attributeKey(attribute.name()), ownCopy(attribute.value()));
+        if (!text.isEmpty())
+            result->setString(memberName + kValueSuffix, text);
+    }
+
+    if (parent) {
+        QVariant *existing = parent->value(memberName);
+        switch (kindOf(existing)) {
+        case Kind::None:
+            // The name is known to be free: enter the member without the setters' checks.
+            if (result) {
+                result->setParent(parent.data());
+                parent->m_members.insert(memberName, new QVariant(QVariant::fromValue(result)));
+            } else {
+                parent->m_members.insert(memberName, new QVariant(text));
+            }
+            break;
+        case Kind::String: {
+            const QString first = existing->toString();
+            parent->remove(memberName);
+            parent->setStringList(memberName, QStringList{first, text});
+            break;
+        }
+        case Kind::StringList:
+            parent->appendString(memberName, text);
+            break;
+        case Kind::Intent: {
+            const JSharedPtr first = existing->value<JSharedPtr>();
+            parent->remove(memberName);
+            parent->adoptIntentList(memberName, JIntentList{first, result});
+            break;
+        }
+        case Kind::IntentList:
+            parent->adoptAppendIntent(memberName, result);
+            break;
+        default:
+            break;
+        }
+    } else if (!result) {
+        // A plain leaf as the whole document.
+        result = JSharedPtr(new CJIntent(QStringLiteral("anonymous")));
+        result->setString(name, text);
+    }
+    return result;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace TarvoBinary {
+
+// Masks secrets in texts bound for the log: request and reply bodies (XML elements and
+// attributes, JSON string values) and addresses that carry a session id. Only the log
+// copy is masked; what is sent and handed back stays as it is.
+class CLogMask
+{
+public:
+    static const QString g_maskText;
+
+    // The body read as UTF-8 up to its first zero byte, every secret masked.
+    static QString maskBody(const QByteArray &body);
+    // The session id of "/session/<id>/" (any case) and of "session_id=" masked.
+    static QString maskUrl(const QString &text);
+    // Names under which a secret travels: passwords, pass phrases, secrets, tokens,
+    // community strings, keys, enable passwords and the session id.
+    static bool isSecretName(const QString &name);
+
+private:
+    static QString maskXml(const QString &text);
+    static QString maskXmlAttributes(const QString &tagName, const QString &attributes);
+    static QString maskJson(const QString &text);
+};
+
+} // namespace TarvoBinary

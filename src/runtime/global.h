@@ -1,0 +1,196 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QSharedMemory>
+#include <QString>
+
+#include "messages/tarvostrings.h"
+#include "runtime/constants.h"
+#include "runtime/logger.h"
+#include "runtime/serviceoutput.h"
+
+class QProcess;
+class QSettings;
+class CSessionSettings;
+
+// The calling source file's name without its directories, for log entries.
+constexpr const char *tarvoSourceBaseName(const char *path)
+{
+    const char *base = path;
+    for (const char *p = path; *p; ++p) {
+        if (*p == '/')
+            base = p + 1;
+    }
+    return base;
+}
+
+// Every log call goes through here: skipped while no program logger exists. The message
+// is variadic only so that a brace list inside it needs no extra parentheses.
+#define TARVO_LOG(level, ...)                                                             \
+    do {                                                                                  \
+        if (TarvoBinary::CGlobal::gp_logger)                                              \
+            TarvoBinary::CGlobal::gp_logger->log(TarvoBinary::CGlobal::g_gLogFilepath,    \
+                                                 (level),                                 \
+                                                 QByteArray(tarvoSourceBaseName(__FILE__)), \
+                                                 __LINE__, (__VA_ARGS__));                \
+    } while (0)
+
+namespace TarvoBinary {
+
+// Process-wide state and services. Never instantiated; every member is static.
+class CGlobal
+{
+public:
+    CGlobal() = default;
+    virtual ~CGlobal() = default;
+
+    // ---- Process-wide state (defined in global.cpp, in this order) ----
+    static QDir g_binaryBinDir;
+    static QDir g_binaryAppDir;
+    static QDir g_binaryTmpDir;
+    static QString g_debugLogDir;
+    static QString g_gLogFilepath;
+    static QSettings *gp_engineConfig;
+    static CLogger *gp_logger;
+    static QString g_osLanguage;
+    static CTARVOStrings g_strings;
+    static QProcess *g_process;
+    static QSharedMemory g_sharedMemory;
+    static CServiceOutput g_serviceOutput;
+    static bool g_cleanUpAllOnExit;
+    static bool g_cleanUpOnExit;
+    static bool g_remoteNode;
+    static int g_parseResult;
+    static QString g_legacy_mode;
+    static QString g_mode;
+    static bool m_isVerboseMode;
+    // Set by setAppSettings once the temp directory is final; until then the exit
+    // never cleans it (it may still point at the base the user gave).
+    static bool g_appSettingsDone;
+    // Waits of runShellCommand; tests shorten them.
+    struct ShellWaits {
+        int startMs;
+        int finishMs;
+        int retryPauseMs;
+    };
+    static ShellWaits g_shellWaits;
+    static int g_consoleReturnCode;
+
+    // Console result r (-3..19) at index r + 3.
+    static const int g_consoleReturnCodeTable[23];
+
+    // Name of the previous generation's client process.
+    static constexpr const char *g_legacyClientProcessName = "tarvo5_cli";
+
+    // ---- Start-up ----
+    static void initDirectories();
+    // The bin directory for an executable in exeDir ("x64" rule of initDirectories).
+    static QDir binDirFor(const QString &exeDir);
+    static bool isLegacyInstanceRunning();
+    static int countProcesses(const QString &name);
+    // Counting rule of countProcesses over one listing of commands.
+    static int countProcessLines(const QByteArray &listing, const QString &name);
+    static void init();
+    static void setLanguage();
+    // The language rule of setLanguage: JDU_LANGUAGE value, else the locale's name.
+    static QString languageFor(const QString &envValue, const QString &localeLanguageName);
+    static void setMode(const QString &mode, const QString &legacyMode);
+    static bool isFutureDateTime(const QString &date, const QString &time);
+
+    // ---- Console input and output ----
+    static void printToConsole(const QString text);
+    static int readConsoleChar();
+    // endOfInput (optional) is set when standard input ended before a line feed.
+    static QString readConsoleLine(QString prompt, bool echo, bool *endOfInput = nullptr);
+    static QString promptUser(QString prompt);
+    static QString promptPassword(QString prompt);
+    // answered (optional) is set false when input ended without an answer; the
+    // result is then false (No).
+    static bool askYesNo(QString prompt, bool *answered = nullptr);
+
+    // ---- Exit, clean-up, waits and exit codes ----
+    [[noreturn]] static void exitProcess(int status);
+    static void cleanUp();
+    static void cleanTempOnExit();
+    static bool cleanDirectory(QDir directory);
+    static void detachSharedMemory();
+    static void updateConsoleReturnCode(int result);
+    static void waitMs(int milliseconds);
+    static void sleepMs(int milliseconds);
+    static bool runSystemCommand(QString commandLine);
+
+    // ---- Engine link services (src/engine/engineglobal.cpp) ----
+    static bool createSharedMemory();
+    static bool isProcessRunning(const QString &name);
+    static bool runShellCommand(const QString &command, QByteArray &output);
+    // isProcessRunning's reading of one process listing.
+    static bool isNameInListing(const QByteArray &listing, const QString &name);
+
+    // ---- Application settings, temp directory and settings file ----
+    // Chooses the temp directory, opens the settings file and starts the log file;
+    // ends the process with -1 when no usable temp directory is found.
+    static void setAppSettings();
+    static bool tempDirFromInstanceFile(QString &baseDir);
+    static void createEngineConfig();
+    static void setEngineConfigValue(const QString &key, const QString &value, bool overwrite);
+    static QString currentUserName();
+    static void checkTempDiskSpace();
+    static bool isDirectoryWritable(const QString &dirPath);
+    // Runs a program with an argument list (no shell), with the attempts and waits of
+    // runShellCommand; for commands that carry a value from outside.
+    static bool runProgram(const QString &program, const QStringList &arguments,
+                           QByteArray &output);
+
+
+    // ---- Validators ----
+    static bool isOptionToken(const QString word);
+    static bool isValueToken(const QString word);
+    static bool isValidHostName(const QString text);
+    // Throws CTarvoBinException (error 106) for a dotted all-digit text that is no address.
+    static bool checkIPv4Address(const QString text);
+    static bool isIPv6Address(const QString text);
+    // Throws CTarvoBinException (error 75) for anything but yes/no/true/false.
+    static bool parseYesNo(const QString name, const QString value);
+    // Returns only when the value is a valid display name; else ends the process with -1.
+    static void validateName(const QString value, const QString label);
+    // True when the key needs a pass phrase; throws for a missing path, a non-file or
+    // a file that is no supported private key.
+    static bool checkSshKeyFile(const QString path);
+    static bool resolveInputFilePath(QString &path);
+
+
+    // ---- Host, environment and text utilities ----
+    static bool isLocalHost(QString host);
+    static QStringList localAddresses();
+    static bool isSameEngineSettings(const CSessionSettings &settings);
+    static bool getSessionIdFromEnv(QString &id);
+    static bool isRootUser();
+    static bool isRootGroup();
+    static QString textAfterSeparator(const QString text, const QString separator);
+    static QString stripEngineWarnings(const QString message);
+    static QString skipPrereqsHint();
+    static QString bmcCredentialsHint();
+    static QString versionString();
+    static QString httpStatusText(int code);
+
+
+    // ---- FIPS mode ----
+    // 0 when the crypto library follows the kernel (or FIPS is not asked for); 4004 when
+    // it refused; defined in common/fipsutil.cpp.
+    static int initFipsMode();
+
+    // ---- Engine lifecycle ----
+    // Engine connection settings of the settings file (src/engine/enginesettings.cpp).
+    // True only when "HTTP/skip_tls_verification" is true; "verify" (false) while the
+    // settings file is not open. The first "off" of a run logs a warning.
+    static bool skipTlsVerification();
+    // The engine certificate in the application's assets, trusted for engine connections.
+    static QString engineCertificatePath();
+    // The log-on-as-self placeholders: "Engine/logon_as_self_user" and
+    // "Engine/logon_as_self_password", read with their built-in defaults, never written.
+    static QString logonAsSelfUser();
+    static QString logonAsSelfPassword();
+};
+
+} // namespace TarvoBinary

@@ -1,0 +1,246 @@
+#include "runtime/loggerprivate.h"
+
+#include "buildversion.h"
+
+#include <QAbstractEventDispatcher>
+#include <QFile>
+#include <QLocale>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const int s_lineWidth = 250;
+const int s_blockWidth = 100;
+
+// The build identifier of the banner: release, quoted build number, revision, platform.
+const char s_buildIdentifier[] = TARVO_RELEASE ".\"" TARVO_BUILD_NUMBER "\"." TARVO_SOURCE_REVISION ".x64";
+
+QString bannerRow(const QString &text, int width)
+{
+    return (QStringLiteral("*          ") + text).leftJustified(width - 1, QLatin1Char(' ')) +
+           QStringLiteral("*\n");
+}
+
+// Results of writes are not looked at: a full disk or a vanished file loses the entry,
+// the run goes on.
+void writeText(QFile *file, const QString &text)
+{
+    file->write(text.toUtf8());
+}
+
+} // namespace
+
+CLoggerPrivate::CLoggerPrivate() = default;
+
+CLoggerPrivate::~CLoggerPrivate()
+{
+    closeAll();
+}
+
+void CLoggerPrivate::setStyle(int style)
+{
+    m_style = style;
+}
+
+void CLoggerPrivate::setColumnWidth(int index, int width)
+{
+    if (index == 0 || index == 1)
+        m_columnWidth[index] = width;
+}
+
+QString CLoggerPrivate::formatTime(const QDateTime &time)
+{
+    // Month names and am/pm in English whatever the machine's locale.
+    return QLocale::c().toString(time, QStringLiteral("MMM-dd-yyyy hh:mm:ss:zzz ap"));
+}
+
+QStringList CLoggerPrivate::wrapText(QString text, int width, bool boxed)
+{
+    QStringList pieces;
+    // Too narrow a column still gets one character a piece rather than no progress.
+    const int n = qMax(1, boxed ? width - 4 : width);
+    const QStringList parts = text.split(QLatin1Char('\n'));
+    for (const QString &part : parts) {
+        QString rest = part;
+        do {
+            QString piece = rest.left(n).trimmed();
+            if (boxed)
+                piece = QStringLiteral("| ") + piece.leftJustified(n, QLatin1Char(' ')) + QStringLiteral(" |");
+            pieces.append(piece);
+            rest.remove(0, n);
+        } while (!rest.isEmpty());
+    }
+    return pieces;
+}
+
+QFile *CLoggerPrivate::openLogFile(const QString &path)
+{
+    // Log files hold request bodies and engine addresses: owner only, and never through
+    // a link someone planted in their place. A FIFO or device there would hang or
+    // misdirect the writes, so only a regular file is taken.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, O_APPEND);
+    auto *file = new QFile(path);
+    if (!file->open(fd, QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered,
+                    QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        delete file;
+        return nullptr;
+    }
+    return file;
+}
+
+bool CLoggerPrivate::isRegistered(const QString &logid) const
+{
+    QMutexLocker locker(&m_filesLock);
+    return m_files.contains(logid);
+}
+
+void CLoggerPrivate::slot_logMessage(QString filenameid, QString type, QDateTime time, QString fileDetail,
+                                     QString threadDetail, QString Message, int velkLog)
+{
+    Q_UNUSED(velkLog)
+    QFile *file = nullptr;
+    {
+        QMutexLocker locker(&m_filesLock);
+        file = m_files.value(filenameid);
+    }
+    if (!file)
+        return;
+    switch (m_style) {
+    case 1:
+        writeTableEntry(file, type, time, fileDetail, threadDetail, Message);
+        break;
+    case 2:
+        writeBlockEntry(file, type, time, fileDetail, threadDetail, Message);
+        break;
+    default:
+        writeLineEntry(file, type, time, fileDetail, threadDetail, Message);
+        break;
+    }
+}
+
+void CLoggerPrivate::slot_addFile(QString logid, QString title, QFile *file)
+{
+    if (logid.isEmpty() || !file)
+        return;
+    if (isRegistered(logid)) {
+        delete file;
+        return;
+    }
+    const int width = m_columnWidth[0] + m_columnWidth[1];
+    const QString stars = QString(width, QLatin1Char('*')) + QLatin1Char('\n');
+    QString banner = stars;
+    banner += bannerRow(title, width);
+    banner += bannerRow(formatTime(QDateTime::currentDateTime()), width);
+    banner += bannerRow(QStringLiteral("TARVO Version: ") + QLatin1String(s_buildIdentifier), width);
+    banner += stars;
+    writeText(file, banner);
+
+    QMutexLocker locker(&m_filesLock);
+    m_files.insert(logid, file);
+}
+
+void CLoggerPrivate::slot_removeFile(QString filepath)
+{
+    QFile *file = nullptr;
+    {
+        QMutexLocker locker(&m_filesLock);
+        file = m_files.take(filepath);
+    }
+    if (file) {
+        file->close();
+        delete file;
+    }
+}
+
+void CLoggerPrivate::slot_close()
+{
+    closeAll();
+    deleteLater();
+}
+
+void CLoggerPrivate::slot_processEvents()
+{
+    QThread *own = thread();
+    if (own && own->eventDispatcher())
+        own->eventDispatcher()->processEvents(QEventLoop::ProcessEventsFlags());
+}
+
+void CLoggerPrivate::closeAll()
+{
+    QHash<QString, QFile *> files;
+    {
+        QMutexLocker locker(&m_filesLock);
+        files.swap(m_files);
+    }
+    for (QFile *file : qAsConst(files)) {
+        if (file) {
+            file->close();
+            delete file;
+        }
+    }
+}
+
+void CLoggerPrivate::writeLineEntry(QFile *file, const QString &type, const QDateTime &time,
+                                    const QString &fileDetail, const QString &threadDetail,
+                                    const QString &message)
+{
+    Q_UNUSED(threadDetail)
+    QString entry = type + QStringLiteral(" :: ") + formatTime(time) + QStringLiteral(" :: [") + fileDetail +
+                    QStringLiteral("] :: ");
+    const QStringList pieces = wrapText(message, s_lineWidth, false);
+    for (const QString &piece : pieces)
+        entry += piece + QLatin1Char('\n');
+    writeText(file, entry);
+    file->flush();
+}
+
+void CLoggerPrivate::writeBlockEntry(QFile *file, const QString &type, const QDateTime &time,
+                                     const QString &fileDetail, const QString &threadDetail,
+                                     const QString &message)
+{
+    writeText(file, type + QLatin1Char(' ') + formatTime(time) + QLatin1Char(' ') + fileDetail +
+                        QStringLiteral("  ") + threadDetail + QLatin1Char('\n'));
+    writeText(file, QStringLiteral("-- Message --\n"));
+    const QStringList pieces = wrapText(message, s_blockWidth, false);
+    for (const QString &piece : pieces)
+        writeText(file, piece + QLatin1Char('\n'));
+    file->flush();
+}
+
+void CLoggerPrivate::writeTableEntry(QFile *file, const QString &type, const QDateTime &time,
+                                     const QString &fileDetail, const QString &threadDetail,
+                                     const QString &message)
+{
+    const int w0 = m_columnWidth[0];
+    const int w1 = m_columnWidth[1];
+    QStringList column0 = wrapText(type, w0, true);
+    column0 += wrapText(formatTime(time), w0, true);
+    column0 += wrapText(fileDetail, w0, true);
+    column0 += wrapText(threadDetail, w0, true);
+    const QStringList column1 = wrapText(message, w1, true);
+    const QString blank0 = wrapText(QString(), w0, true).constFirst();
+    const QString blank1 = wrapText(QString(), w1, true).constFirst();
+
+    const int rows = qMax(column0.size(), column1.size());
+    for (int row = 0; row < rows; ++row) {
+        writeText(file, (row < column0.size() ? column0.at(row) : blank0) +
+                            (row < column1.size() ? column1.at(row) : blank1) + QLatin1Char('\n'));
+    }
+    writeText(file, QString(w0 + w1, QLatin1Char('=')) + QLatin1Char('\n'));
+    file->flush();
+}

@@ -1,0 +1,47 @@
+#include "runtime/global.h"
+
+#include <QProcess>
+
+#include "messages/textfill.h"
+
+namespace TarvoBinary {
+
+namespace {
+
+const int k_programAttempts = 3;
+
+} // namespace
+
+// The same attempts, waits and messages as runShellCommand, but the program gets its
+// arguments as they are: a directory that came from outside can never become shell
+// syntax or an option of the program.
+bool CGlobal::runProgram(const QString &program, const QStringList &arguments, QByteArray &output)
+{
+    const QString commandLine = (QStringList(program) + arguments).join(QLatin1Char(' '));
+    for (int attempt = 1; attempt <= k_programAttempts; ++attempt) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(program, arguments, QIODevice::ReadWrite);
+        if (!process.waitForStarted(g_shellWaits.startMs)) {
+            TARVO_LOG(1, fillPlaceholders(g_strings.getWarning(WARN_8), {commandLine}));
+        } else if (process.waitForFinished(g_shellWaits.finishMs)) {
+            output = process.readAllStandardOutput().trimmed();
+            return true;
+        } else {
+            TARVO_LOG(1, fillPlaceholders(
+                             QStringLiteral("Timeout reached to get the status of the TARVO "
+                                            "service. Process State: %1"),
+                             {QString::number(static_cast<int>(process.state()))}));
+        }
+        process.kill();
+        process.waitForFinished(g_shellWaits.finishMs);
+        if (attempt == k_programAttempts)
+            break;
+        printToConsole(QStringLiteral("Retrying...\n"));
+        TARVO_LOG(0, QStringLiteral("Retrying..."));
+        waitMs(g_shellWaits.retryPauseMs);
+    }
+    return false;
+}
+
+} // namespace TarvoBinary

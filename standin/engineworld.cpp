@@ -1,0 +1,205 @@
+#include "engineworld.h"
+
+#include <QMutexLocker>
+#include <QUuid>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <utility>
+#include <vector>
+
+namespace TarvoStandin {
+
+namespace {
+
+using Fields = std::vector<std::pair<QString, QString>>;
+
+// One "japi" reply in the generic element form; a field whose name holds "/" is written
+// inside the child element named by the part before it.
+QByteArray japiReply(const Fields &fields, const QByteArray &extraXml = QByteArray())
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(true);
+    xml.writeStartElement(QStringLiteral("japi"));
+    QString openChild;
+    for (const auto &field : fields) {
+        const int slash = field.first.indexOf(QLatin1Char('/'));
+        const QString child = slash > 0 ? field.first.left(slash) : QString();
+        if (child != openChild) {
+            if (!openChild.isEmpty())
+                xml.writeEndElement();
+            if (!child.isEmpty())
+                xml.writeStartElement(child);
+            openChild = child;
+        }
+        xml.writeTextElement(slash > 0 ? field.first.mid(slash + 1) : field.first, field.second);
+    }
+    if (!openChild.isEmpty())
+        xml.writeEndElement();
+    xml.writeEndElement();
+    if (!extraXml.isEmpty())
+        out.insert(out.lastIndexOf("</japi>"), extraXml);
+    return out + '\n';
+}
+
+CCannedReply xmlReply(int status, const QByteArray &body)
+{
+    CCannedReply reply;
+    reply.status = status;
+    reply.body = body;
+    return reply;
+}
+
+// The top-level text elements of a login request and those of its "settings" child.
+QHash<QString, QString> readLoginRequest(const QByteArray &body)
+{
+    QHash<QString, QString> values;
+    QXmlStreamReader xml(body);
+    QStringList path;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            path << xml.name().toString();
+        } else if (token == QXmlStreamReader::EndElement) {
+            path.removeLast();
+        } else if (token == QXmlStreamReader::Characters && path.size() >= 2) {
+            values[path.mid(1).join(QLatin1Char('/'))] += xml.text().toString();
+        }
+    }
+    return values;
+}
+
+const QByteArray kNodes =
+    "  <nodes>\n"
+    "    <node><name>vemra-01.lab.local</name><ip>192.0.2.11</ip><type>vemra</type><state>INVENTORIED</state></node>\n"
+    "    <node><name>ebrin-01.lab.local</name><ip>192.0.2.21</ip><type>ebrin</type><state>ADDED</state></node>\n"
+    "    <node><name>linux-01.lab.local</name><ip>192.0.2.31</ip><type>linux</type><state>INVENTORIED</state></node>\n"
+    "  </nodes>\n";
+
+const QByteArray kBaselines =
+    "  <baselines>\n"
+    "    <baseline><uri>/var/tmp/baselines/zembric-2026.09</uri><name>Zembric 2026.09</name><state>READY</state></baseline>\n"
+    "    <baseline><uri>/var/tmp/baselines/components</uri><name>components</name><state>READY</state></baseline>\n"
+    "  </baselines>\n";
+
+} // namespace
+
+CEngineWorld::CEngineWorld(CScenario *scenario) : mp_scenario(scenario)
+{
+}
+
+bool CEngineWorld::isShutdownPath(const QString &path)
+{
+    static const QRegularExpression rx(QStringLiteral("^/session/[^/]+/shutdown$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return rx.match(path).hasMatch();
+}
+
+CCannedReply CEngineWorld::answer(const QString &method, const QString &path, const QByteArray &body)
+{
+    static const struct { QRegularExpression path; Handler handler; } routes[] = {
+        {QRegularExpression(QStringLiteral("^/session/create$")), &CEngineWorld::login},
+        {QRegularExpression(QStringLiteral("^/session/getservicestatus$")), &CEngineWorld::serviceStatus},
+        {QRegularExpression(QStringLiteral("^/session/([^/]+)/shutdown$")), &CEngineWorld::shutdown},
+        {QRegularExpression(QStringLiteral("^/session/([^/]+)/getstatus$")), &CEngineWorld::sessionStatus},
+        {QRegularExpression(QStringLiteral("^/session/([^/]+)/complex/([^/]+)/getstatus$")), &CEngineWorld::taskStatus},
+        {QRegularExpression(QStringLiteral("^/session/([^/]+)/complex/([^/]+)$")), &CEngineWorld::complexCommand},
+    };
+    Q_UNUSED(method);
+    const QString lower = path.toLower();
+    for (const auto &route : routes) {
+        const QRegularExpressionMatch match = route.path.match(lower);
+        if (match.hasMatch())
+            return (this->*route.handler)(match, body);
+    }
+    return xmlReply(404, japiReply({{"jcode", "404"}, {"jmessage", "Not found."}}));
+}
+
+bool CEngineWorld::knowsSession(const QString &id)
+{
+    QMutexLocker lock(&m_mutex);
+    return m_sessions.contains(id.toLower());
+}
+
+CCannedReply CEngineWorld::login(const QRegularExpressionMatch &, const QByteArray &body)
+{
+    if (body.trimmed().isEmpty()) // the client's probe
+        return xmlReply(200, japiReply({{"jcode", "0"}, {"jmessage", "Engine is running."}}));
+
+    const CLoginOutcome outcome = mp_scenario ? mp_scenario->nextLogin() : CLoginOutcome();
+    CCannedReply reply = outcome.reply;
+    const QHash<QString, QString> request = readLoginRequest(body);
+    if (request.isEmpty()) {
+        reply.status = 400;
+        reply.body = japiReply({{"jcode", "400"}, {"jmessage", "Malformed login request."}});
+        return reply;
+    }
+    if (outcome.checkCredentials
+        && (request.value(QStringLiteral("username")) != outcome.user
+            || request.value(QStringLiteral("password")) != outcome.password)) {
+        reply.status = 401;
+        reply.body = japiReply({{"jcode", "401"}, {"jmessage", "Unauthorized user."}});
+        return reply;
+    }
+    QString sessionId = outcome.sessionId;
+    if (sessionId.isEmpty())
+        sessionId = QUuid::createUuid().toString(QUuid::Id128);
+    if (outcome.jcode == 0) {
+        QMutexLocker lock(&m_mutex);
+        m_sessions.insert(sessionId.toLower());
+    }
+    Fields fields = {{"jcode", QString::number(outcome.jcode)}, {"jmessage", outcome.jmessage}};
+    if (outcome.jcode == 0)
+        fields.push_back({"sessionId", sessionId});
+    fields.push_back({"isSameSessionExists", outcome.sameSessionExists ? "true" : "false"});
+    fields.push_back({"settings/output_filter", request.value(QStringLiteral("settings/output_filter"))});
+    fields.push_back({"settings/port_number", request.value(QStringLiteral("settings/port_number"))});
+    reply.body = japiReply(fields);
+    return reply;
+}
+
+CCannedReply CEngineWorld::serviceStatus(const QRegularExpressionMatch &, const QByteArray &)
+{
+    return xmlReply(200, japiReply({{"jcode", "0"}, {"jmessage", "Success."}, {"service_status", "running"}}));
+}
+
+CCannedReply CEngineWorld::sessionStatus(const QRegularExpressionMatch &match, const QByteArray &)
+{
+    if (!knowsSession(match.captured(1)))
+        return xmlReply(200, japiReply({{"jcode", "2001"}, {"jmessage", "Invalid session id."}}));
+    return xmlReply(200, japiReply({{"jcode", "0"}, {"jmessage", "Success."}, {"command_status", "0"}}));
+}
+
+CCannedReply CEngineWorld::shutdown(const QRegularExpressionMatch &, const QByteArray &)
+{
+    return xmlReply(200, japiReply({{"jcode", "0"}, {"jmessage", "Engine is shutting down."}}));
+}
+
+CCannedReply CEngineWorld::taskStatus(const QRegularExpressionMatch &match, const QByteArray &)
+{
+    if (!knowsSession(match.captured(1)))
+        return xmlReply(200, japiReply({{"jcode", "2001"}, {"jmessage", "Invalid session id."}}));
+    return xmlReply(200, japiReply({{"jcode", "0"}, {"jmessage", "Success."},
+                                    {"complex_id", match.captured(2)}, {"command_status", "0"}}));
+}
+
+CCannedReply CEngineWorld::complexCommand(const QRegularExpressionMatch &match, const QByteArray &)
+{
+    if (!knowsSession(match.captured(1)))
+        return xmlReply(200, japiReply({{"jcode", "2001"}, {"jmessage", "Invalid session id."}}));
+    int task;
+    {
+        QMutexLocker lock(&m_mutex);
+        task = m_nextTask++;
+    }
+    const Fields fields = {{"jcode", "0"}, {"jmessage", "Success."},
+                           {"complex_id", QStringLiteral("task%1").arg(task)}, {"command_status", "0"}};
+    static const QHash<QString, QByteArray> worldData = {
+        {QStringLiteral("getnodes"), kNodes},
+        {QStringLiteral("getbaselines"), kBaselines},
+    };
+    return xmlReply(200, japiReply(fields, worldData.value(match.captured(2))));
+}
+
+} // namespace TarvoStandin

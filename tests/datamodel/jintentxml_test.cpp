@@ -1,0 +1,325 @@
+#include "datamodel/jintent.h"
+#include "jintenttreedump.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+JSharedPtr read(const QString &xml, QString *printed = nullptr)
+{
+    StdoutCapture capture;
+    JSharedPtr tree = CJIntent::fromXmlString(xml);
+    const QString out = capture.finish();
+    if (printed)
+        *printed = out;
+    return tree;
+}
+
+QString nested(const char *open, const char *close, int depth)
+{
+    QString text;
+    for (int i = 0; i < depth; ++i)
+        text += QLatin1String(open);
+    text += QLatin1String("x");
+    for (int i = 0; i < depth; ++i)
+        text += QLatin1String(close);
+    return text;
+}
+
+// ---- writer ----
+
+// Texts with at most one member element, so the order of the hash cannot show.
+TEST(JIntentXmlWriter, SingleMemberTextsAreExact)
+{
+    const struct {
+        const char *name;
+        std::function<void(CJIntent &)> fill;
+        const char *xml;
+    } rows[] = {
+        {"no members", [](CJIntent &) {}, "\n<japi/>"},
+        {"empty string", [](CJIntent &i) { i.setString("x", ""); }, "\n<japi>\n  <x></x>\n</japi>"},
+        {"empty string list", [](CJIntent &i) { i.setStringList("x", {}); }, "\n<japi/>"},
+        {"empty child", [](CJIntent &i) { i.setIntent("c", JSharedPtr(new CJIntent("other"))); },
+         "\n<japi>\n  <c/>\n</japi>"},
+        {"integer", [](CJIntent &i) { i.setLongLong("port_number", -63002); },
+         "\n<japi>\n  <port_number>-63002</port_number>\n</japi>"},
+        {"bool", [](CJIntent &i) { i.setBool("f", false); }, "\n<japi>\n  <f>false</f>\n</japi>"},
+        {"double 2/3", [](CJIntent &i) { i.setDouble("d", 2.0 / 3.0); }, "\n<japi>\n  <d>0.666667</d>\n</japi>"},
+        {"double 1e6", [](CJIntent &i) { i.setDouble("d", 1000000); }, "\n<japi>\n  <d>1e+06</d>\n</japi>"},
+        {"double 0.5", [](CJIntent &i) { i.setDouble("d", 0.5); }, "\n<japi>\n  <d>0.5</d>\n</japi>"},
+        {"double 100", [](CJIntent &i) { i.setDouble("d", 100); }, "\n<japi>\n  <d>100</d>\n</japi>"},
+        {"bool list", [](CJIntent &i) { i.setBoolList("f", {true, false}); },
+         "\n<japi>\n  <f>true</f>\n  <f>false</f>\n</japi>"},
+        {"int list", [](CJIntent &i) { i.setIntList("n", {1, -2}); }, "\n<japi>\n  <n>1</n>\n  <n>-2</n>\n</japi>"},
+        {"double list", [](CJIntent &i) { i.setDoubleList("n", {0.1, 1e-5}); },
+         "\n<japi>\n  <n>0.1</n>\n  <n>1e-05</n>\n</japi>"},
+        {"escaped text", [](CJIntent &i) { i.setString("s", "a<b&\"c\">"); },
+         "\n<japi>\n  <s>a&lt;b&amp;&quot;c&quot;&gt;</s>\n</japi>"},
+        {"string list as CDATA", [](CJIntent &i) { i.setStringList("nodes", {"n1", "x]]>y"}); },
+         "\n<japi>\n  <nodes><![CDATA[n1]]></nodes>\n  <nodes><![CDATA[x]]]]><![CDATA[>y]]></nodes>\n</japi>"},
+        {"value text", [](CJIntent &i) { i.setString("a__value", "t"); }, "\n<japi>t</japi>"},
+        {"value suffix on an integer", [](CJIntent &i) { i.setLongLong("a__value", 5); },
+         "\n<japi>\n  <a__value>5</a__value>\n</japi>"},
+        {"attribute from integer", [](CJIntent &i) { i.setLongLong("id__attr", 7); }, "\n<japi id=\"7\"/>"},
+        {"attribute escapes", [](CJIntent &i) { i.setString("v__attr", "a\nb\t\"<"); },
+         "\n<japi v=\"a&#10;b&#9;&quot;&lt;\"/>"},
+        {"intent list", [](CJIntent &i) {
+             JSharedPtr n(new CJIntent("x"));
+             n->setString("host", "h");
+             i.setIntentList("node", {n, n});
+         },
+         "\n<japi>\n  <node>\n    <host>h</host>\n  </node>\n  <node>\n    <host>h</host>\n  </node>\n</japi>"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        CJIntent intent("japi");
+        row.fill(intent);
+        EXPECT_EQ(intent.toXmlString(true), QString::fromUtf8(row.xml));
+    }
+}
+
+TEST(JIntentXmlWriter, BookkeepingKeysAreNeverWritten)
+{
+    CJIntent intent("japi");
+    intent.setString("j_id", "1");
+    intent.setLongLong("attachable_id", 2);
+    intent.setStringList("attachable_type", {"t"});
+    intent.setIntent("created_at", JSharedPtr(new CJIntent("c")));
+    intent.setBool("update_at", true);
+    EXPECT_EQ(intent.toXmlString(true), "\n<japi/>");
+    intent.setString("J_ID", "kept");
+    EXPECT_EQ(intent.toXmlString(true), "\n<japi>\n  <J_ID>kept</J_ID>\n</japi>");
+}
+
+// The worked example: lines compared as a set, since member order is free.
+TEST(JIntentXmlWriter, WorkedExampleLines)
+{
+    CJIntent intent("japi");
+    intent.setString("language", "en");
+    intent.setLongLong("port_number", 63002);
+    CJIntent settings("settings");
+    settings.setString("output_filter", "passed");
+    settings.setString("mode__attr", "full");
+    intent.setIntent("settings", &settings);
+    intent.setStringList("nodes", {"n1", "n2"});
+    intent.setString("j_id", "77");
+
+    const QString xml = intent.toXmlString(true);
+    ASSERT_TRUE(xml.startsWith("\n<japi>\n"));
+    ASSERT_TRUE(xml.endsWith("\n</japi>"));
+    EXPECT_TRUE(xml.contains("\n  <language>en</language>\n"));
+    EXPECT_TRUE(xml.contains("\n  <port_number>63002</port_number>\n"));
+    EXPECT_TRUE(xml.contains(
+        "\n  <settings mode=\"full\">\n    <output_filter>passed</output_filter>\n  </settings>\n"));
+    EXPECT_TRUE(xml.contains("\n  <nodes><![CDATA[n1]]></nodes>\n  <nodes><![CDATA[n2]]></nodes>\n"));
+    EXPECT_FALSE(xml.contains("j_id"));
+    EXPECT_EQ(xml.count('\n'), 9);
+}
+
+// ---- reader ----
+
+TEST(JIntentXmlReader, ReadsTheGenericMapping)
+{
+    const struct {
+        const char *name;
+        const char *xml;
+        const char *tree;
+    } rows[] = {
+        {"text is not trimmed", "<japi><a> 1 </a></japi>", "[japi]\n  a string=\" 1 \"\n"},
+        {"repeated leaves", "<japi><a>1</a><a>2</a><a>3</a></japi>", "[japi]\n  a strings=[1|2|3]\n"},
+        {"plain leaf root", "<x>5</x>", "[anonymous]\n  x string=\"5\"\n"},
+        {"empty root", "<japi/>", "[anonymous]\n  japi string=\"\"\n"},
+        {"nested same name", "<a><a>1</a><b>2</b></a>", "[a]\n  a string=\"1\"\n  b string=\"2\"\n"},
+        {"CDATA", "<japi><s><![CDATA[x<y]]></s></japi>", "[japi]\n  s string=\"x<y\"\n"},
+        {"text and CDATA joined", "<japi><s>a<![CDATA[b]]>&amp;c<!-- no -->d</s></japi>",
+         "[japi]\n  s string=\"ab&cd\"\n"},
+        {"attributes and value", "<japi><parameter name=\"level\">3</parameter></japi>",
+         "[japi]\n  parameter child\n    [parameter]\n      name__attr string=\"level\"\n"
+         "      parameter__value string=\"3\"\n"},
+        {"attribute on an empty element", "<japi><flag on=\"1\"/></japi>",
+         "[japi]\n  flag child\n    [flag]\n      on__attr string=\"1\"\n"},
+        {"root attributes", "<japi v=\"2\"/>", "[japi]\n  v__attr string=\"2\"\n"},
+        {"whitespace beside attributes", "<japi><p k=\"v\">\n  <c>1</c>\n</p></japi>",
+         "[japi]\n  p child\n    [p]\n      c string=\"1\"\n      k__attr string=\"v\"\n"
+         "      p__value string=\"\n  \n\"\n"},
+        {"whitespace without attributes is dropped", "<japi>\n  <c>1</c>\n</japi>", "[japi]\n  c string=\"1\"\n"},
+        {"leaf after complex is lost", "<japi><a><b>1</b></a><a>2</a></japi>",
+         "[japi]\n  a list\n    [a]\n      b string=\"1\"\n"},
+        {"leaf after complex list", "<japi><a><b>1</b></a><a><b>2</b></a><a>3</a></japi>",
+         "[japi]\n  a list\n    [a]\n      b string=\"1\"\n    [a]\n      b string=\"2\"\n"},
+        {"complex after leaf adds its text", "<japi><a>1</a><a>t<b>2</b></a></japi>", "[japi]\n  a strings=[1|t]\n"},
+        {"after the root nothing is read", "<japi><a>1</a></japi><b/>", "[japi]\n  a string=\"1\"\n"},
+        {"prolog is passed over", "<?xml version=\"1.0\"?><!-- c --><?pi x?><!DOCTYPE japi><japi><a>1</a></japi>",
+         "[japi]\n  a string=\"1\"\n"},
+        {"comments and PIs inside are ignored", "<japi><!-- c --><?pi x?><a>1</a></japi>",
+         "[japi]\n  a string=\"1\"\n"},
+        {"local names", "<r:japi xmlns:r=\"urn:r\"><r:a r:k=\"v\">1</r:a></r:japi>",
+         "[japi]\n  a child\n    [a]\n      a__value string=\"1\"\n      k__attr string=\"v\"\n"},
+        {"entities", "<!DOCTYPE j [<!ENTITY e \"ok\">]><j><a>&e;&#65;</a></j>", "[j]\n  a string=\"okA\"\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QString printed;
+        const JSharedPtr tree = read(QString::fromUtf8(row.xml), &printed);
+        EXPECT_EQ(dumpTree(tree), std::string(row.tree));
+        EXPECT_EQ(printed, "");
+    }
+}
+
+TEST(JIntentXmlReader, WorkedExampleReply)
+{
+    const JSharedPtr root = read("<japi><jcode>0</jcode><jmessage>OK</jmessage><nodes><node><host>n1</host>"
+                                 "</node><node><host>n2</host><host>n3</host></node></nodes></japi>");
+    ASSERT_FALSE(root.isNull());
+    bool found = false;
+    EXPECT_EQ(root->className(), "japi");
+    EXPECT_EQ(root->getInt("jcode", found), 0);
+    EXPECT_TRUE(found);
+    const JSharedPtr nodes = root->getIntent("nodes", found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(nodes->className(), "nodes");
+    EXPECT_EQ(nodes->parent(), root.data());
+    ASSERT_EQ(nodes->listSize("node"), 2);
+    const JSharedPtr first = nodes->intentListAt("node", 0, found);
+    const JSharedPtr second = nodes->intentListAt("node", 1, found);
+    EXPECT_EQ(first->parent(), nodes.data());
+    EXPECT_EQ(second->parent(), nodes.data());
+    EXPECT_FALSE(first->toList("missing"));
+    EXPECT_TRUE(first->toList("host"));
+    EXPECT_EQ(first->getStringList("host", found), QStringList{"n1"});
+    EXPECT_FALSE(second->toList("host"));
+    EXPECT_EQ(second->getStringList("host", found), (QStringList{"n2", "n3"}));
+}
+
+TEST(JIntentXmlReader, AttributeAndValueRoundTrip)
+{
+    const JSharedPtr tree = read("<japi><parameter name=\"level\">3</parameter></japi>");
+    ASSERT_FALSE(tree.isNull());
+    EXPECT_EQ(tree->toXmlString(true), "\n<japi>\n  <parameter name=\"level\">3</parameter>\n</japi>");
+}
+
+TEST(JIntentXmlReader, WrittenTreesReadBackAsStrings)
+{
+    CJIntent intent("japi");
+    intent.setLongLong("n", 5);
+    intent.setBool("b", true);
+    intent.setStringList("l", {"x", "y"});
+    CJIntent node("node");
+    node.setString("host", "h");
+    intent.setIntentList("node", {JSharedPtr(node.clone()), JSharedPtr(node.clone())});
+    const JSharedPtr tree = read(intent.toXmlString(true));
+    EXPECT_EQ(dumpTree(tree), "[japi]\n  b string=\"true\"\n  l strings=[x|y]\n  n string=\"5\"\n"
+                              "  node list\n    [node]\n      host string=\"h\"\n    [node]\n      host string=\"h\"\n");
+}
+
+TEST(JIntentXmlReader, BadInputGivesNullWithTheErrorLine)
+{
+    const struct {
+        const char *name;
+        QString xml;
+        const char *firstLine;
+        int lines;
+    } rows[] = {
+        {"unclosed root", "<japi>", "Error message during xml reading is : Premature end of document. \n", 1},
+        {"truncated inside", "<japi><a>1</a><b><c>2</c>", "Error message during xml reading is : Premature end of document. \n", 2},
+        {"mismatched tag", "<japi><a>1</b></japi>", "Error message during xml reading is : Opening and ending tag mismatch. \n", 2},
+        {"not XML", "jcode=0", "Error message during xml reading is : Start tag expected. \n", 1},
+        {"blanks only", "   ", "Error message during xml reading is : Premature end of document. \n", 1},
+        {"undeclared prefix", "<japi><p:a>1</p:a></japi>", nullptr, 1},
+        {"duplicate attribute", "<japi a=\"1\" a=\"2\"/>", nullptr, 1},
+        {"undeclared entity", "<japi>&nope;</japi>", nullptr, 1},
+        {"too deep", nested("<a>", "</a>", CJIntent::kMaxXmlDepth + 1),
+         "Error message during xml reading is : Elements are nested deeper than 2000 levels. \n",
+         CJIntent::kMaxXmlDepth},
+        {"deep and unclosed", nested("<a>", "", 5000), nullptr, CJIntent::kMaxXmlDepth},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QString printed;
+        EXPECT_TRUE(read(row.xml, &printed).isNull());
+        // One line for every element level that the error ends.
+        EXPECT_EQ(printed.count("Error message during xml reading is : "), row.lines);
+        EXPECT_TRUE(printed.endsWith(" \n"));
+        if (row.firstLine) {
+            EXPECT_TRUE(printed.startsWith(QString::fromUtf8(row.firstLine))) << qPrintable(printed.left(200));
+        }
+    }
+    QString printed;
+    EXPECT_TRUE(read("", &printed).isNull());
+    EXPECT_EQ(printed, "");
+}
+
+TEST(JIntentXmlReader, DepthUpToTheLimitIsRead)
+{
+    QString printed;
+    const JSharedPtr tree = read(nested("<a>", "</a>", CJIntent::kMaxXmlDepth), &printed);
+    ASSERT_FALSE(tree.isNull());
+    EXPECT_EQ(printed, "");
+    JSharedPtr current = tree;
+    int depth = 1;
+    bool found = true;
+    while (found) {
+        const JSharedPtr next = current->getIntent("a", found);
+        if (found) {
+            current = next;
+            ++depth;
+        }
+    }
+    EXPECT_EQ(depth, CJIntent::kMaxXmlDepth - 1);
+    EXPECT_EQ(current->getString("a", found), "x");
+}
+
+TEST(JIntentXmlReader, EntityExpansionStopsAtTheReadersLimit)
+{
+    QString lol = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
+    QString previous = "lol";
+    for (int i = 1; i < 10; ++i) {
+        const QString name = QStringLiteral("lol%1").arg(i);
+        lol += QStringLiteral("<!ENTITY ") + name + QStringLiteral(" \"")
+               + QString(QStringLiteral("&") + previous + QStringLiteral(";")).repeated(10)
+               + QStringLiteral("\">");
+        previous = name;
+    }
+    lol += "]><japi><a>&lol9;</a></japi>";
+    QString printed;
+    EXPECT_TRUE(read(lol, &printed).isNull());
+    EXPECT_TRUE(printed.startsWith("Error message during xml reading is : ")) << qPrintable(printed);
+}
+
+TEST(JIntentXmlReader, ManyAttributesGiveOneMemberEach)
+{
+    const int count = 5000;
+    QString xml = "<japi";
+    for (int i = 0; i < count; ++i)
+        xml += QStringLiteral(" a%1=\"%1\"").arg(i);
+    xml += "><b>1</b></japi>";
+    const JSharedPtr tree = read(xml);
+    ASSERT_FALSE(tree.isNull());
+    EXPECT_EQ(tree->keys().size(), count + 1);
+    bool found = false;
+    EXPECT_EQ(tree->getString("a4999__attr", found), "4999");
+}
+
+TEST(JIntentXmlReader, FromXmlFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("reply.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<japi xmlns:t=\"urn:t\"><t:a>1</t:a><b>2</b></japi>");
+    file.close();
+
+    EXPECT_EQ(dumpTree(CJIntent::fromXmlFile(path, false)), "[japi]\n  a string=\"1\"\n  b string=\"2\"\n");
+    EXPECT_EQ(dumpTree(CJIntent::fromXmlFile(path, true)), "[japi]\n  b string=\"2\"\n  t:a string=\"1\"\n");
+    EXPECT_TRUE(CJIntent::fromXmlFile("", false).isNull());
+    EXPECT_TRUE(CJIntent::fromXmlFile(dir.filePath("missing.xml"), false).isNull());
+    EXPECT_TRUE(CJIntent::fromXmlFile(dir.path(), false).isNull());
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "engine/logmask.h"
+
+using TarvoBinary::CLogMask;
+
+namespace {
+
+struct MaskCase
+{
+    const char *name;
+    const char *input;
+    const char *expected;
+};
+
+void PrintTo(const MaskCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LogMaskBody : public ::testing::TestWithParam<MaskCase>
+{
+};
+
+TEST_P(LogMaskBody, MasksEverySecretAndKeepsTheRest)
+{
+    EXPECT_EQ(CLogMask::maskBody(QByteArray(GetParam().input)).toStdString(), GetParam().expected);
+}
+
+const MaskCase k_bodyCases[] = {
+    {"PlainPassword", "<japi><password>s1</password><user>u</user></japi>",
+     "<japi><password>******</password><user>u</user></japi>"},
+    {"OtherCaseAndAttributes", "<Password type=\"x\">s1</PASSWORD><KEY>k</KEY>",
+     "<Password type=\"x\">******</PASSWORD><KEY>******</KEY>"},
+    {"ListedNamesWithoutTelltaleWord", "<switch_enable>e</switch_enable><switchb_enable>f</switchb_enable>",
+     "<switch_enable>******</switch_enable><switchb_enable>******</switchb_enable>"},
+    {"TelltaleWordsAndKeySuffix",
+     "<sshkeyfile_passphrase>a</sshkeyfile_passphrase><client_secret>b</client_secret>"
+     "<orvanesc-entitlement-token>c</orvanesc-entitlement-token><snmp_commstr>d</snmp_commstr>"
+     "<lunvar_encryption_key>e</lunvar_encryption_key><keyboard>kept</keyboard>",
+     "<sshkeyfile_passphrase>******</sshkeyfile_passphrase><client_secret>******</client_secret>"
+     "<orvanesc-entitlement-token>******</orvanesc-entitlement-token><snmp_commstr>******</snmp_commstr>"
+     "<lunvar_encryption_key>******</lunvar_encryption_key><keyboard>kept</keyboard>"},
+    {"MarkupInsideSecret", "<password><![CDATA[a<b]]></password><x>1</x>", "<password>******</password><x>1</x>"},
+    {"CutOffSecret", "<japi><password>half-sent", "<japi><password>******"},
+    {"SelfClosingSecretKeepsNeighbours", "<password/><mode>gui</mode>", "<password/><mode>gui</mode>"},
+    {"SecretAttributes", "<node vemra_password=\"p1\" name=\"n\" token='t1'/>",
+     "<node vemra_password=\"******\" name=\"n\" token='******'/>"},
+    {"SecretParameterEitherOrder",
+     "<param value=\"c1\" name=\"tovakmgmtstationrwcommstr\"/><param name=\"ORVANEPLOVANLOGINPASSWD\" value=\"c2\"/>"
+     "<param name=\"timeout\" value=\"30\"/>",
+     "<param value=\"******\" name=\"tovakmgmtstationrwcommstr\"/><param name=\"ORVANEPLOVANLOGINPASSWD\" "
+     "value=\"******\"/><param name=\"timeout\" value=\"30\"/>"},
+    {"LoginReplySessionId", "<japi><sessionId>abc</sessionId><session_id>abc</session_id></japi>",
+     "<japi><sessionId>******</sessionId><session_id>******</session_id></japi>"},
+    {"JsonStrings", "{\"Password\": \"p\\\"q\", \"user\": \"u\", \"nested\": {\"api_key\":\"k\"}}",
+     "{\"Password\": \"******\", \"user\": \"u\", \"nested\": {\"api_key\":\"******\"}}"},
+    {"AddressInBody", "<url>https://h:1/Session/abc123/complex/getnodes?session_id=abc123&x=1</url>",
+     "<url>https://h:1/Session/******/complex/getnodes?session_id=******&x=1</url>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogMaskBody, ::testing::ValuesIn(k_bodyCases),
+                         [](const ::testing::TestParamInfo<MaskCase> &info) { return std::string(info.param.name); });
+
+TEST(LogMaskBodyText, EndsAtTheFirstZeroByte)
+{
+    const char raw[] = "<mode>gui</mode>\0<password>x</password>";
+    EXPECT_EQ(CLogMask::maskBody(QByteArray(raw, sizeof raw - 1)).toStdString(), "<mode>gui</mode>");
+}
+
+TEST(LogMaskUrl, MasksSessionIdsButNotFixedPaths)
+{
+    const struct { const char *input; const char *expected; } cases[] = {
+        {"https://localhost:63002/Session/create", "https://localhost:63002/Session/create"},
+        {"https://localhost:63002/session/getservicestatus", "https://localhost:63002/session/getservicestatus"},
+        {"https://h:1/SESSION/id-1/getstatus", "https://h:1/SESSION/******/getstatus"},
+        {"https://h:1/index.html?mode=gui&SESSION_ID=id-1&lang=en", "https://h:1/index.html?mode=gui&SESSION_ID=******&lang=en"},
+        {"Invalid URL: https://h:1/session/id-1/x", "Invalid URL: https://h:1/session/******/x"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CLogMask::maskUrl(QString::fromLatin1(c.input)).toStdString(), c.expected) << c.input;
+}
+
+} // namespace
