@@ -1,5 +1,5 @@
-// Generated from the engine-code table by a one-off program; fix a text in the table
-// and regenerate rather than editing here.
+// Transcribed from the engine-code table by a one-off program, not by hand; the test
+// against tests/data/codes/codes.json catches a text that differs.
 
 #include "datamodel/jcode.h"
 

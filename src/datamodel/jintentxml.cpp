@@ -281,7 +281,7 @@ JSharedPtr CJIntent::readGenericAt(QXmlStreamReader &reader, QString name, const
         switch (context.next(reader)) {
         case QXmlStreamReader::StartElement:
             if (!result)
-                result = JSharedPtr(new CJIntent(name));
+                result = JSharedPtr::create(name);
             if (depth >= kMaxXmlDepth) {
                 reader.raiseError(
                     QStringLiteral("Elements are nested deeper than %1 levels.").arg(kMaxXmlDepth));
@@ -315,7 +315,7 @@ JSharedPtr CJIntent::readGenericAt(QXmlStreamReader &reader, QString name, const
         (prefixedKeys && !ownPrefix.isEmpty()) ? ownPrefix + QLatin1Char(':') + name : name;
     if (!attributes.isEmpty()) {
         if (!result)
-            result = JSharedPtr(new CJIntent(memberName));
+            result = JSharedPtr::create(memberName);
         for (const QXmlStreamAttribute &attribute : attributes)
             result->setString(context.attributeKey(attribute.name()), ownCopy(attribute.value()));
         if (!text.isEmpty())

@@ -1,5 +1,5 @@
-// Generated from the catalogue's tables by a one-off program; fix a text in the tables
-// and regenerate rather than editing here.
+// Transcribed from the catalogue's tables by a one-off program, not by hand; the test
+// against tests/data/catalogue/texts.json catches a text that differs.
 
 #include "messages/cataloguetable.h"
 

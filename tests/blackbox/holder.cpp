@@ -444,12 +444,12 @@ private:
         }
         for (const auto &key : {"file_contains", "file_lacks"}) {
             const bool wanted = std::string(key) == "file_contains";
-            for (const auto &spec : step.values(key)) {
-                const auto bar = spec.find(" | ");
+            for (const auto &entry : step.values(key)) {
+                const auto bar = entry.find(" | ");
                 if (bar == std::string::npos)
                     return fail(std::string(key) + " needs 'path | text'");
-                const std::string path = ex(spec.substr(0, bar));
-                const std::string text = ex(spec.substr(bar + 3));
+                const std::string path = ex(entry.substr(0, bar));
+                const std::string text = ex(entry.substr(bar + 3));
                 std::string content;
                 if (!readFile(path, content))
                     return fail("cannot read " + path);

@@ -2,6 +2,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include "fragmentrows.h"
 #include "options/retryoptions.h"
 #include "runtime/global.h"
@@ -130,7 +132,8 @@ TEST(DateTimeOption, PatternMonthDayYear)
         {
             {"date and time joined", "schedule", {"12/1/2027", "09:30", "--next"}, 0, "",
              "<top><datetime>12/1/2027 09:30</datetime></top>", {"--next"}},
-            {"other pattern", "schedule", {"2027-12-01", "09:30"}, 90, "", "", {}},
+            {"other pattern", "schedule", {"2027-12-01", "09:30"}, 90,
+             "Error: 2027-12-01 09:30 is an invalid datetime. Valid format is yyyy-mm-dd hh:mm.", "", {}},
             {"nothing", "schedule", {}, 26, "Error: datetime option is empty.", "", {}},
             {"option word", "schedule", {"-x"}, 26, "Error: datetime option is empty.", "", {"-x"}},
         },

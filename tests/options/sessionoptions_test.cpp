@@ -52,7 +52,7 @@ TEST(SessionKeyMapOption, DownloadSettingsRefusedOnEitherSide)
 {
     for (const char *word : {"Proxy_URL=x", "note=proxy_url", "use_proxy_script=1", "proxy_ftp_port=21",
                              "proxy_script=s", "proxy_username=u", "proxy_password=p",
-                             "orvanesc-entitlement-token=t", "PROXY_PASSWORD"}) {
+                             "orvanesc-entitlement-token=t", "PROXY_PASSWORD=x"}) {
         SCOPED_TRACE(word);
         CSessionKeyMapOption option;
         CSessionSettings settings;
