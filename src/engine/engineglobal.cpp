@@ -1,6 +1,5 @@
 #include "runtime/global.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -13,7 +12,6 @@ namespace {
 
 const char *const k_sharedMemoryKey = "tarvo_share_mem_binary_and_engine";
 const int k_sharedMemorySize = 2048;
-const int k_shellAttempts = 3;
 const char *const k_ownProgramName = "tarvo_bin_x64";
 
 // Lists the command line of every process whose line mentions %1 in any case.
@@ -47,30 +45,7 @@ bool CGlobal::createSharedMemory()
 
 bool CGlobal::runShellCommand(const QString &command, QByteArray &output)
 {
-    for (int attempt = 1; attempt <= k_shellAttempts; ++attempt) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(QStringLiteral("sh"), {QStringLiteral("-c"), command}, QIODevice::ReadWrite);
-        if (!process.waitForStarted(g_shellWaits.startMs)) {
-            TARVO_LOG(1, fillPlaceholders(g_strings.getWarning(WARN_8), {command}));
-        } else if (process.waitForFinished(g_shellWaits.finishMs)) {
-            output = process.readAllStandardOutput().trimmed();
-            return true;
-        } else {
-            TARVO_LOG(1, fillPlaceholders(
-                             QStringLiteral("Timeout reached to get the status of the TARVO "
-                                            "service. Process State: %1"),
-                             {QString::number(static_cast<int>(process.state()))}));
-        }
-        process.kill();
-        process.waitForFinished(g_shellWaits.finishMs);
-        if (attempt == k_shellAttempts)
-            break;
-        printToConsole(QStringLiteral("Retrying...\n"));
-        TARVO_LOG(0, QStringLiteral("Retrying..."));
-        waitMs(g_shellWaits.retryPauseMs);
-    }
-    return false;
+    return runWithRetries(QStringLiteral("sh"), {QStringLiteral("-c"), command}, command, output);
 }
 
 bool CGlobal::isNameInListing(const QByteArray &listing, const QString &name)

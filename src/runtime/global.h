@@ -141,6 +141,10 @@ public:
     // runShellCommand; for commands that carry a value from outside.
     static bool runProgram(const QString &program, const QStringList &arguments,
                            QByteArray &output);
+    // The attempts, waits and messages shared by runShellCommand and runProgram;
+    // shownCommand is the text the warnings name.
+    static bool runWithRetries(const QString &program, const QStringList &arguments,
+                               const QString &shownCommand, QByteArray &output);
 
 
     // ---- Validators ----

@@ -12,18 +12,23 @@ const int k_programAttempts = 3;
 
 } // namespace
 
-// The same attempts, waits and messages as runShellCommand, but the program gets its
-// arguments as they are: a directory that came from outside can never become shell
-// syntax or an option of the program.
+// The program gets its arguments as they are: a directory that came from outside can never
+// become shell syntax or an option of the program.
 bool CGlobal::runProgram(const QString &program, const QStringList &arguments, QByteArray &output)
 {
-    const QString commandLine = (QStringList(program) + arguments).join(QLatin1Char(' '));
+    return runWithRetries(program, arguments, (QStringList(program) + arguments).join(QLatin1Char(' ')),
+                          output);
+}
+
+bool CGlobal::runWithRetries(const QString &program, const QStringList &arguments,
+                             const QString &shownCommand, QByteArray &output)
+{
     for (int attempt = 1; attempt <= k_programAttempts; ++attempt) {
         QProcess process;
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.start(program, arguments, QIODevice::ReadWrite);
         if (!process.waitForStarted(g_shellWaits.startMs)) {
-            TARVO_LOG(1, fillPlaceholders(g_strings.getWarning(WARN_8), {commandLine}));
+            TARVO_LOG(1, fillPlaceholders(g_strings.getWarning(WARN_8), {shownCommand}));
         } else if (process.waitForFinished(g_shellWaits.finishMs)) {
             output = process.readAllStandardOutput().trimmed();
             return true;
