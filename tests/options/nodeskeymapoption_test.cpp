@@ -44,6 +44,14 @@ TEST(NodesKeyMapOption, KeyTable)
                      "<baseline><uri>\\\\s\\b</uri><locationtype>UNC</locationtype></baseline>"
                      "<baseline><uri>ftp:\\h</uri><locationtype>FTP</locationtype></baseline></baselines>")),
              {}},
+            {"bars only give an empty list", "setattributes", {"n1", "baseline=|"}, 0, "",
+             keep(n1("<baselines><remove_existing_baselines>true</remove_existing_baselines><baseline/>"
+                     "</baselines>")),
+             {}},
+            {"queued updates as one location", "setattributes", {"n1", "baseline=vemra_queued_updates"}, 0, "",
+             keep(n1("<baselines><remove_existing_baselines>true</remove_existing_baselines><baseline><uri>"
+                     "vemra_queued_updates</uri><locationtype>LOCAL</locationtype></baseline></baselines>")),
+             {}},
             {"management options in their fixed form", "setattributes",
              {"n1", "save_install_set=true", "Manually_Manage_VEMRA_Repository=true", "schedule_deploy_from=a",
               "schedule_deploy_to=b", "update_existing_recoveryset=no", "install_set_name=Set (1)"},
