@@ -1,6 +1,7 @@
 #include "engineworld.h"
 
 #include <QMutexLocker>
+#include <QUrl>
 #include <QUuid>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -83,6 +84,21 @@ const QByteArray kBaselines =
     "    <baseline><uri>/var/tmp/baselines/components</uri><name>components</name><state>READY</state></baseline>\n"
     "  </baselines>\n";
 
+// A captured path segment as the client meant it.
+QString segmentText(const QRegularExpressionMatch &match, int group)
+{
+    return QUrl::fromPercentEncoding(match.captured(group).toUtf8());
+}
+
+QByteArray worldData(const QString &command)
+{
+    static const QHash<QString, QByteArray> data = {
+        {QStringLiteral("getnodes"), kNodes},
+        {QStringLiteral("getbaselines"), kBaselines},
+    };
+    return data.value(command.toLower());
+}
+
 } // namespace
 
 CEngineWorld::CEngineWorld(CScenario *scenario) : mp_scenario(scenario)
@@ -107,6 +123,7 @@ CCannedReply CEngineWorld::answer(const QString &method, const QString &path, co
         {QRegularExpression(QStringLiteral("^/session/([^/]+)/complex/([^/]+)$")), &CEngineWorld::complexCommand},
     };
     Q_UNUSED(method);
+    // Routed on the path as sent: a percent-encoded "/" stays inside its segment.
     const QString lower = path.toLower();
     for (const auto &route : routes) {
         const QRegularExpressionMatch match = route.path.match(lower);
@@ -148,6 +165,7 @@ CCannedReply CEngineWorld::login(const QRegularExpressionMatch &, const QByteArr
     if (outcome.jcode == 0) {
         QMutexLocker lock(&m_mutex);
         m_sessions.insert(sessionId.toLower());
+        ++m_loginCount;
     }
     Fields fields = {{"jcode", QString::number(outcome.jcode)}, {"jmessage", outcome.jmessage}};
     if (outcome.jcode == 0)
@@ -161,12 +179,24 @@ CCannedReply CEngineWorld::login(const QRegularExpressionMatch &, const QByteArr
 
 CCannedReply CEngineWorld::serviceStatus(const QRegularExpressionMatch &, const QByteArray &)
 {
-    return xmlReply(200, japiReply({{"jcode", "0"}, {"jmessage", "Success."}, {"service_status", "running"}}));
+    int active;
+    int total;
+    {
+        QMutexLocker lock(&m_mutex);
+        active = m_sessions.size();
+        total = m_loginCount;
+    }
+    return xmlReply(200, japiReply({{"jcode", "0"}, {"jmessage", "Success."}, {"service_status", "running"},
+                                    {"service_metrics/application_name", "tarvo_service_x64"},
+                                    {"service_metrics/application_version", "1.0.0 (stand-in)"},
+                                    {"service_metrics/active_sessions", QString::number(active)},
+                                    {"service_metrics/service_status", "Running"},
+                                    {"service_metrics/total_number_of_sessions", QString::number(total)}}));
 }
 
 CCannedReply CEngineWorld::sessionStatus(const QRegularExpressionMatch &match, const QByteArray &)
 {
-    if (!knowsSession(match.captured(1)))
+    if (!knowsSession(segmentText(match, 1)))
         return xmlReply(200, japiReply({{"jcode", "2001"}, {"jmessage", "Invalid session id."}}));
     return xmlReply(200, japiReply({{"jcode", "0"}, {"jmessage", "Success."}, {"command_status", "0"}}));
 }
@@ -178,28 +208,24 @@ CCannedReply CEngineWorld::shutdown(const QRegularExpressionMatch &, const QByte
 
 CCannedReply CEngineWorld::taskStatus(const QRegularExpressionMatch &match, const QByteArray &)
 {
-    if (!knowsSession(match.captured(1)))
+    if (!knowsSession(segmentText(match, 1)))
         return xmlReply(200, japiReply({{"jcode", "2001"}, {"jmessage", "Invalid session id."}}));
-    return xmlReply(200, japiReply({{"jcode", "0"}, {"jmessage", "Success."},
-                                    {"complex_id", match.captured(2)}, {"command_status", "0"}}));
+    const QString taskId = segmentText(match, 2);
+    const CTaskBook::CStatus status = m_tasks.poll(taskId);
+    const Fields fields = {{"jcode", "0"}, {"jmessage", status.message},
+                           {"complex_id", taskId}, {"command_status", QString::number(status.commandStatus)}};
+    // The finished task's reply carries what the command asked for.
+    return xmlReply(200, japiReply(fields, status.commandStatus == 0 ? worldData(status.command) : QByteArray()));
 }
 
 CCannedReply CEngineWorld::complexCommand(const QRegularExpressionMatch &match, const QByteArray &)
 {
-    if (!knowsSession(match.captured(1)))
+    if (!knowsSession(segmentText(match, 1)))
         return xmlReply(200, japiReply({{"jcode", "2001"}, {"jmessage", "Invalid session id."}}));
-    int task;
-    {
-        QMutexLocker lock(&m_mutex);
-        task = m_nextTask++;
-    }
+    const QString command = segmentText(match, 2);
     const Fields fields = {{"jcode", "0"}, {"jmessage", "Success."},
-                           {"complex_id", QStringLiteral("task%1").arg(task)}, {"command_status", "0"}};
-    static const QHash<QString, QByteArray> worldData = {
-        {QStringLiteral("getnodes"), kNodes},
-        {QStringLiteral("getbaselines"), kBaselines},
-    };
-    return xmlReply(200, japiReply(fields, worldData.value(match.captured(2))));
+                           {"complex_id", m_tasks.start(command)}, {"command_status", "0"}};
+    return xmlReply(200, japiReply(fields, worldData(command)));
 }
 
 } // namespace TarvoStandin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scenario.h"
+#include "taskbook.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -22,6 +23,8 @@ public:
 
     static bool isShutdownPath(const QString &path);
 
+    void setTaskPlan(const CTaskPlan &plan) { m_tasks.setPlan(plan); }
+
 private:
     using Handler = CCannedReply (CEngineWorld::*)(const QRegularExpressionMatch &, const QByteArray &);
 
@@ -37,7 +40,8 @@ private:
     CScenario *mp_scenario;
     QMutex m_mutex;
     QSet<QString> m_sessions;
-    int m_nextTask = 1;
+    int m_loginCount = 0;
+    CTaskBook m_tasks;
 };
 
 } // namespace TarvoStandin

@@ -2,6 +2,8 @@
 // a built-in small world or from a test's scenario folder.
 
 #include "engineworld.h"
+#include "payloadreader.h"
+#include "launchstatuswriter.h"
 #include "requestrecorder.h"
 #include "scenario.h"
 #include "standinconfig.h"
@@ -57,6 +59,10 @@ int main(int argc, char **argv)
     const QString recordFile = env.value(QStringLiteral("TARVO_STANDIN_RECORD"));
     if (!recordFile.isEmpty() && !recorder.open(recordFile, error))
         return fail(error);
+    CLaunchStatusWriter launchStatus;
+    if (!launchStatus.load(env.value(QStringLiteral("TARVO_STANDIN_LAUNCH_STATUS")), error))
+        return fail(error);
+    launchStatus.start();
 
     CTlsIdentity identity;
     if (!identity.loadOrCreate(appDir + QStringLiteral("/assets/company/certificates/japi.pem"),
@@ -72,8 +78,21 @@ int main(int argc, char **argv)
             QThread::msleep(static_cast<unsigned long>(scenario->listenDelayMs()));
     }
 
+    if (CLaunchStatusWriter::listenDelayMs() > 0)
+        QThread::msleep(static_cast<unsigned long>(CLaunchStatusWriter::listenDelayMs()));
+
     CEngineWorld world(scenario.get());
+    if (scenario) {
+        CTaskPlan plan;
+        if (!CTaskPlan::fromScenarioFolder(scenarioDir, plan, error))
+            return fail(error);
+        world.setTaskPlan(plan);
+    }
+    // The client's temp directory: "tarvo" under the debug log directory it gave us.
+    const CPayloadReader payloadReader((config.debugLogDir().isEmpty() ? QStringLiteral("/var/tmp") : config.debugLogDir())
+                                       + QStringLiteral("/tarvo"));
     CStandinServer server(scenario.get(), &world, recordFile.isEmpty() ? nullptr : &recorder);
+    server.setPayloadReader(&payloadReader);
     if (!server.start(identity, ports.sslPort, error))
         return fail(error);
     std::printf("tarvo_service_x64 stand-in: HTTPS on port %d (settings %s), HTTP port %d, FTP port %s\n",

@@ -18,7 +18,8 @@ bool CRequestRecorder::open(const QString &path, QString &error)
 }
 
 void CRequestRecorder::record(const QString &method, const QString &path, const QString &target,
-                              const QList<QPair<QString, QString>> &headers, const QByteArray &body)
+                              const QList<QPair<QString, QString>> &headers, const QByteArray &body,
+                              const CRecordedPayload &payload)
 {
     if (!m_file.isOpen())
         return;
@@ -32,6 +33,10 @@ void CRequestRecorder::record(const QString &method, const QString &path, const 
     line.insert(QStringLiteral("target"), target);
     line.insert(QStringLiteral("headers"), headerObject);
     line.insert(QStringLiteral("body"), QString::fromUtf8(body));
+    if (payload.stub && payload.error.isEmpty())
+        line.insert(QStringLiteral("payload"), QString::fromUtf8(payload.clearText));
+    else if (payload.stub)
+        line.insert(QStringLiteral("payload_error"), payload.error);
     const QByteArray text = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
     QMutexLocker lock(&m_mutex);
     m_file.write(text);

@@ -1,6 +1,7 @@
 #include "standinserver.h"
 
 #include "engineworld.h"
+#include "payloadreader.h"
 #include "requestrecorder.h"
 #include "scenario.h"
 #include "tlsidentity.h"
@@ -59,7 +60,9 @@ CStandinServer::~CStandinServer()
 
 bool CStandinServer::start(const CTlsIdentity &identity, int port, QString &error)
 {
-    static const char *const addresses[] = {"127.0.0.1", "::1"};
+    // 127.0.0.2 is a loopback address the client does not count as its own machine, so
+    // remote-host cases can run against the same engine.
+    static const char *const addresses[] = {"127.0.0.1", "::1", "127.0.0.2"};
     for (const char *address : addresses) {
         auto server = std::make_unique<httplib::SSLServer>(identity.certificate(), identity.privateKey());
         if (!server->is_valid()) {
@@ -72,7 +75,7 @@ bool CStandinServer::start(const CTlsIdentity &identity, int port, QString &erro
         server->Get(".*", handler).Post(".*", handler).Put(".*", handler).Delete(".*", handler);
         server->set_logger([this](const httplib::Request &req, const httplib::Response &res) { replied(req, res); });
         if (!server->bind_to_port(address, port)) {
-            // The IPv6 loopback may be missing in a network namespace; IPv4 is required.
+            // The IPv6 loopback may be missing in a network namespace; 127.0.0.1 is required.
             if (address == addresses[0]) {
                 error = QStringLiteral("cannot listen on %1:%2").arg(QLatin1String(address)).arg(port);
                 return false;
@@ -110,11 +113,17 @@ void CStandinServer::handle(const httplib::Request &req, httplib::Response &res)
                 continue;
             headers.append(qMakePair(QString::fromStdString(header.first), QString::fromStdString(header.second)));
         }
-        mp_recorder->record(method, path, QString::fromStdString(req.target), headers, body);
+        QByteArray payload;
+        QString payloadError;
+        const bool stub = mp_payloadReader && mp_payloadReader->read(body, payload, payloadError);
+        mp_recorder->record(method, path, QString::fromStdString(req.target), headers, body,
+                            CRecordedPayload{stub, payload, payloadError});
     }
+    // The world routes on the path as sent, before percent-decoding.
+    const QString sentPath = QString::fromStdString(req.target).section(QLatin1Char('?'), 0, 0);
     CCannedReply reply;
     if (!mp_scenario || !mp_scenario->nextReply(method, path, reply))
-        reply = mp_world->answer(method, path, body);
+        reply = mp_world->answer(method, sentPath, body);
 
     if (reply.delayMs > 0)
         QThread::msleep(static_cast<unsigned long>(reply.delayMs));

@@ -17,6 +17,7 @@ struct Response;
 namespace TarvoStandin {
 
 class CEngineWorld;
+class CPayloadReader;
 class CRequestRecorder;
 class CScenario;
 class CTlsIdentity;
@@ -27,6 +28,9 @@ class CStandinServer
 {
 public:
     CStandinServer(CScenario *scenario, CEngineWorld *world, CRequestRecorder *recorder);
+
+    // Requests whose body is a payload stub get the deciphered payload file recorded beside them.
+    void setPayloadReader(const CPayloadReader *reader) { mp_payloadReader = reader; }
     ~CStandinServer();
 
     bool start(const CTlsIdentity &identity, int port, QString &error);
@@ -40,6 +44,7 @@ private:
     CScenario *mp_scenario;
     CEngineWorld *mp_world;
     CRequestRecorder *mp_recorder;
+    const CPayloadReader *mp_payloadReader = nullptr;
     std::vector<std::unique_ptr<httplib::SSLServer>> m_servers;
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;

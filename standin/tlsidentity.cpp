@@ -82,7 +82,7 @@ X509 *issueCertificate(const CCertRequest &req, EVP_PKEY *subjectKey, X509 *issu
     return cert;
 }
 
-const CCertRequest kEngineRequest = {"localhost", "DNS:localhost,IP:127.0.0.1,IP:::1", -3600, 3650 * kDay, true};
+const CCertRequest kEngineRequest = {"localhost", "DNS:localhost,IP:127.0.0.1,IP:127.0.0.2,IP:::1", -3600, 3650 * kDay, true};
 
 // Writes through a temporary file and a rename, so a reader never sees half a file.
 template <typename Writer>
@@ -134,7 +134,9 @@ bool isUsable(X509 *cert, EVP_PKEY *key)
 {
     return cert && key && X509_check_private_key(cert, key) == 1
            && X509_cmp_current_time(X509_get0_notAfter(cert)) > 0
-           && X509_check_host(cert, "localhost", 0, 0, nullptr) == 1;
+           && X509_check_host(cert, "localhost", 0, 0, nullptr) == 1
+           // a certificate made before 127.0.0.2 was served is made again
+           && X509_check_ip_asc(cert, "127.0.0.2", 0) == 1;
 }
 
 } // namespace
@@ -230,7 +232,7 @@ bool CTlsIdentity::deriveFault(Kind kind, QString &error)
     if (kind == Kind::Engine)
         return true;
     static const CCertRequest wrongHost = {"wrong.host.invalid", "DNS:wrong.host.invalid", -3600, 30 * kDay, false};
-    static const CCertRequest expired = {"localhost", "DNS:localhost,IP:127.0.0.1,IP:::1", -2 * kDay, -kDay, false};
+    static const CCertRequest expired = {"localhost", "DNS:localhost,IP:127.0.0.1,IP:127.0.0.2,IP:::1", -2 * kDay, -kDay, false};
     EVP_PKEY *key = EVP_EC_gen("P-256");
     X509 *cert = nullptr;
     if (key) {

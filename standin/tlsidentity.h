@@ -8,7 +8,7 @@
 namespace TarvoStandin {
 
 // The certificate and key the stand-in serves. The engine certificate is self-signed
-// (a CA for localhost, 127.0.0.1 and ::1) and installed into the application's assets
+// (a CA for localhost, 127.0.0.1, 127.0.0.2 and ::1) and installed into the application's assets
 // where the client looks for the engine's trust anchor; its key lives outside the
 // assets, readable by the owner only. The fault identities let tests see each TLS
 // failure: a leaf for another host name or an expired leaf, both issued by the engine

@@ -2,6 +2,7 @@
 
 #include "app/sessionsettings.h"
 #include "datamodel/jintent.h"
+#include "engine/engineaddress.h"
 #include "engine/httpconnection.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
@@ -36,8 +37,7 @@ CSessionManager::~CSessionManager() = default;
 
 QString CSessionManager::loginUrl(const CSessionSettings &settings)
 {
-    return QStringLiteral("https://") + settings.host + QLatin1Char(':') + settings.sslPort
-           + QStringLiteral("/Session/create");
+    return CEngineAddress::engineUrl(settings, QStringLiteral("/Session/create"));
 }
 
 // A local engine without credentials logs the current operating-system user on; otherwise

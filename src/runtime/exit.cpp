@@ -75,8 +75,9 @@ void CGlobal::waitMs(int milliseconds)
         sleepMs(milliseconds);
         return;
     }
+    // A coarse timer may fire up to 5% early; a pause is never shorter than asked.
     QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 

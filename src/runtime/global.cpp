@@ -38,4 +38,7 @@ const int CGlobal::g_consoleReturnCodeTable[23] = {
     -2, -4, -4, -4, -4, -2, -2, -2,     // 12 .. 19
 };
 
+CGlobal::RunWaits CGlobal::g_runWaits = {3000, 15000, 5000, 600000};
+CGlobal::StoredEnginePorts CGlobal::g_storedEnginePorts = {false, false, QString(), QString(), QString()};
+
 } // namespace TarvoBinary

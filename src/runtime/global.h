@@ -179,6 +179,29 @@ public:
     static QString httpStatusText(int code);
 
 
+    // ---- Run and end of run ----
+    // Pauses of the controller's run and of the end of the run; tests shorten them.
+    struct RunWaits {
+        int browserDelayMs;  // before the browser is started
+        int engineCheckMs;   // between the checks for a running engine at the end
+        int shutdownCheckMs; // between the checks after a shutdown request
+        int shutdownLimitMs; // how long a shutdown is waited for
+    };
+    static RunWaits g_runWaits;
+    // The engine ports the settings file held before the run saved the ports it was
+    // given: a running engine was started with these, so the reuse test compares the
+    // request with them (src/app/storedengineports.cpp).
+    struct StoredEnginePorts {
+        bool captured;
+        bool complete; // all three were present and not empty
+        QString port;
+        QString sslPort;
+        QString ftpPort;
+    };
+    static StoredEnginePorts g_storedEnginePorts;
+    static void captureStoredEnginePorts();
+
+
     // ---- FIPS mode ----
     // 0 when the crypto library follows the kernel (or FIPS is not asked for); 4004 when
     // it refused; defined in common/fipsutil.cpp.
@@ -195,6 +218,34 @@ public:
     // "Engine/logon_as_self_password", read with their built-in defaults, never written.
     static QString logonAsSelfUser();
     static QString logonAsSelfPassword();
+
+    // Process and port checks (src/engine/processchecks.cpp). Only constants, process
+    // names and port numbers reach their shell commands.
+    static bool isPortInUse(int port);
+    // isPortInUse's reading of one listing of listening sockets.
+    static bool isPortListed(const QByteArray &listing, int port);
+    static bool waitProcessesGone(const QStringList &names);
+    static bool killProcesses(const QStringList &names);
+    // Letters, digits, "_", "." and "-" only: safe to place in a shell command.
+    static bool isPlainProcessName(const QString &name);
+
+    // Launch status written by the engine into the shared segment
+    // (src/engine/launchstatus.cpp); status and text change only when one is present.
+    static bool readEngineLaunchStatus(int &status, QString &text);
+
+    // Local engine launch (src/engine/enginelaunch.cpp): true once the engine answers;
+    // false with the reason otherwise. Throws nothing.
+    static bool launchEngine(CSessionSettings &settings, QString &reason);
+    // The program and arguments of a launch: the engine path directly, or behind sudo or
+    // su when the settings ask for elevation and asRoot is false.
+    static void buildEngineCommand(const CSessionSettings &settings, const QString &enginePath,
+                                   bool asRoot, QString &program, QStringList &arguments);
+
+    // Start or reuse of the local engine (src/engine/localengine.cpp).
+    static void startLocalEngine(CSessionSettings &settings);
+    static bool checkLoopback();
+    // checkLoopback's hosts-file rules over the file at path.
+    static bool checkHostsFile(const QString &path);
 };
 
 } // namespace TarvoBinary

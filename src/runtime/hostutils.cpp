@@ -61,6 +61,13 @@ bool CGlobal::isSameEngineSettings(const CSessionSettings &settings)
 {
     if (!isLocalHost(settings.host))
         return false;
+    // Once the run has noted the ports stored before it saved its own, those are the
+    // ports the running engine was started with.
+    if (g_storedEnginePorts.captured) {
+        const StoredEnginePorts &stored = g_storedEnginePorts;
+        return stored.complete && settings.port == stored.port && settings.sslPort == stored.sslPort
+               && settings.ftpPort == stored.ftpPort;
+    }
     CSavedHttpPorts ports;
     if (!CPersistenceOperator::loadHttpPorts(ports))
         return false;

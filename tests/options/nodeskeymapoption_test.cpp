@@ -45,7 +45,7 @@ TEST(NodesKeyMapOption, KeyTable)
                      "<baseline><uri>ftp:\\h</uri><locationtype>FTP</locationtype></baseline></baselines>")),
              {}},
             {"bars only give an empty list", "setattributes", {"n1", "baseline=|"}, 0, "",
-             keep(n1("<baselines><remove_existing_baselines>true</remove_existing_baselines><baseline/>"
+             keep(n1("<baselines><remove_existing_baselines>true</remove_existing_baselines>"
                      "</baselines>")),
              {}},
             {"queued updates as one location", "setattributes", {"n1", "baseline=vemra_queued_updates"}, 0, "",

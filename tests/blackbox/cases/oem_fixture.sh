@@ -1,6 +1,5 @@
 #!/bin/sh
 # Builds the machine side of the branding cases inside the case's namespaces:
-#   oem_fixture.sh driver <holder> <bindir> the branding-step program into the case's bin folder
 #   oem_fixture.sh assets <appdir>         the installed assets folders, with old files
 #                                          (the engine certificate included)
 #   oem_fixture.sh package <dir> [extra]   a branding package tree under <dir>/TARVO/company;
@@ -14,9 +13,6 @@ set -eu
 tables=/sys/firmware/acpi/tables
 
 case "$1" in
-driver)
-    cp "$(dirname "$2")/tarvo_oem_step" "$3/"
-    ;;
 assets)
     a="$2/assets"
     mkdir -p "$a/img/orvane-tarvo" "$a/css" "$a/js" "$a/company/certificates"

@@ -1,0 +1,170 @@
+// A whole "getenginestatus" run of the client (process start, set-up, session check, the
+// status request, the five lines, the exit) against the stand-in engine, beside the same
+// two exchanges made by one curl tool process (fresh connection per request, verified TLS).
+// Both run against the same stand-in in one run, so their medians compare.
+//
+//   <build>/bench/getenginestatus_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "engine/httpconnection.h"
+#include "runtime/global.h"
+
+using TarvoBinary::CGlobal;
+using TarvoBinary::CHttpConnection;
+
+namespace {
+
+struct CBenchSetup
+{
+    QString binDir;
+    QString tempDir;
+    QString caFile;
+    QString sessionId;
+    int port = 0;
+};
+CBenchSetup g_setup;
+
+int freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+bool canConnect(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Runs a program to its end; its exit code, or -1 when it could not run.
+int runProgram(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, args);
+    if (!process.waitForStarted(10000) || !process.waitForFinished(60000))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+void BM_ClientGetEngineStatus(benchmark::State &state)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVO_SESSION_ID"), g_setup.sessionId);
+    const QStringList args{QStringLiteral("-debuglogdir"), g_setup.tempDir, QStringLiteral("getenginestatus")};
+    for (auto _ : state) {
+        // The console run starts at 3 and getenginestatus leaves it there.
+        if (runProgram(g_setup.binDir + QStringLiteral("/tarvo_bin_x64"), args, env) != 3) {
+            state.SkipWithError("getenginestatus failed");
+            break;
+        }
+    }
+}
+
+void BM_CurlToolSameExchanges(benchmark::State &state)
+{
+    const QString base = QStringLiteral("https://localhost:%1").arg(g_setup.port);
+    const QStringList args{QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                           QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("--cacert"), g_setup.caFile,
+                           QStringLiteral("-H"), QStringLiteral("Content-Type: text/xml"), QStringLiteral("-H"),
+                           QStringLiteral("Accept: text/xml"), QStringLiteral("-H"), QStringLiteral("Connection: close"),
+                           QStringLiteral("--data-binary"), QString(),
+                           base + QStringLiteral("/session/%1/getstatus").arg(g_setup.sessionId),
+                           base + QStringLiteral("/session/getservicestatus")};
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto _ : state) {
+        if (runProgram(QStringLiteral("curl"), args, env) != 0) {
+            state.SkipWithError("curl failed");
+            break;
+        }
+    }
+}
+
+BENCHMARK(BM_ClientGetEngineStatus)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CurlToolSameExchanges)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    g_setup.binDir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tarvo/x64"));
+    QTemporaryDir temp;
+    g_setup.tempDir = temp.path();
+    g_setup.port = freePort();
+    QDir(temp.path()).mkpath(QStringLiteral("tarvo/binarylog"));
+    {
+        QSettings ini(temp.filePath(QStringLiteral("tarvo/tarvo.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("HTTP/ssl_port"), g_setup.port);
+        ini.setValue(QStringLiteral("HTTP/port"), g_setup.port - 1);
+        ini.setValue(QStringLiteral("FTP/port"), QStringLiteral("disabled"));
+    }
+    QProcess standin;
+    standin.setStandardOutputFile(QProcess::nullDevice());
+    standin.start(g_setup.binDir + QStringLiteral("/tarvo_service_x64"), {QStringLiteral("-debuglogdir"), temp.path()});
+    bool ready = standin.waitForStarted(10000);
+    for (int i = 0; ready && i < 400 && !canConnect(g_setup.port); ++i)
+        QThread::msleep(25);
+    if (!ready || !canConnect(g_setup.port)) {
+        std::fprintf(stderr, "getenginestatus_bench: the stand-in engine did not start from %s\n", qPrintable(g_setup.binDir));
+        return 1;
+    }
+
+    // One login gives the session both sides check.
+    CHttpConnection::globalInit();
+    CGlobal::g_binaryAppDir = QDir(QDir::cleanPath(g_setup.binDir + QStringLiteral("/..")));
+    g_setup.caFile = CGlobal::engineCertificatePath();
+    QByteArray reply;
+    {
+        CHttpConnection connection(false);
+        connection.sendPostRequest(QStringLiteral("https://localhost:%1/Session/create").arg(g_setup.port),
+                                   "<japi><username>bench</username><password>bench</password></japi>", &reply);
+    }
+    const QRegularExpressionMatch id = QRegularExpression(QStringLiteral("<sessionId>([^<]+)</sessionId>")).match(QString::fromUtf8(reply));
+    if (!id.hasMatch()) {
+        std::fprintf(stderr, "getenginestatus_bench: no session from the stand-in\n");
+        return 1;
+    }
+    g_setup.sessionId = id.captured(1);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    CHttpConnection::globalCleanup();
+    standin.kill();
+    standin.waitForFinished(5000);
+    return 0;
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# One console session against the engine of the bin directory given (the stand-in in a
+# build tree): login, getenginestatus, shutdownengine, each printing what the engine
+# answered. Its temp directory and settings file are private to this session and removed
+# at the end; the engine the login started is gone when the script ends.
+set -uo pipefail
+bin_dir=$(cd "${1:?usage: console-session.sh <bin dir>}" && pwd)
+client="$bin_dir/tarvo_bin_x64"
+base=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-session.XXXXXX")
+
+# The engine started for this session names our private base on its command line.
+session_engines() {
+  ps -eo pid=,args= | awk -v base="$base" '$2 ~ /tarvo_service_x64$/ && index($0, base) { print $1 }'
+}
+
+finish() {
+  local status=$?
+  if [ -n "$(session_engines)" ]; then
+    "$client" -debuglogdir "$base" shutdownengine >/dev/null 2>&1 || true
+  fi
+  for _ in $(seq 1 100); do
+    [ -z "$(session_engines)" ] && break
+    sleep 0.1
+  done
+  for pid in $(session_engines); do
+    kill "$pid" 2>/dev/null || true
+  done
+  rm -rf "$base"
+  exit "$status"
+}
+trap finish EXIT
+
+run() {
+  echo "\$ tarvo_bin_x64 $*"
+  "$client" -debuglogdir "$base" "$@"
+  local status=$?
+  echo "(exit status $status)"
+  echo
+  return "$status"
+}
+
+run login || exit 1
+# A console run starts at exit status 3; getenginestatus leaves it there.
+run getenginestatus
+[ $? -eq 3 ] || exit 1
+run shutdownengine || exit 1

@@ -1,0 +1,82 @@
+// The legacy run's view of the controller's own executor and parser.
+
+#include "app/legacysteps.h"
+
+#include "legacy/legacycommandoptions.h"
+#include "legacy/legacyoptions.h"
+
+namespace TarvoBinary {
+
+CLegacyObjectSteps::CLegacyObjectSteps(CLegacyCommandOptions *executor, CLegacyOptions *parser)
+    : mp_executor(executor), mp_parser(parser)
+{
+}
+
+void CLegacyObjectSteps::setInstanceFlag(bool value)
+{
+    mp_executor->setInstanceFlag(value);
+}
+
+void CLegacyObjectSteps::setConnectionInfo(const CSessionSettings &settings)
+{
+    mp_executor->setConnectionInfo(settings);
+}
+
+void CLegacyObjectSteps::setSessionId(const QString &id)
+{
+    mp_executor->setSessionId(id);
+}
+
+bool CLegacyObjectSteps::executeCommand(int type, JSharedPtr result, const QString &node)
+{
+    return mp_executor->executeCommand(type, result, node);
+}
+
+bool CLegacyObjectSteps::hasTarget()
+{
+    return mp_executor->hasTarget();
+}
+
+bool CLegacyObjectSteps::hasGroup()
+{
+    return mp_executor->hasGroup();
+}
+
+QStringList CLegacyObjectSteps::getGroupNodes()
+{
+    return mp_executor->getGroupNodes();
+}
+
+void CLegacyObjectSteps::removeTargets(const QStringList &names)
+{
+    mp_executor->removeTargets(names);
+}
+
+bool CLegacyObjectSteps::deployScheduled() const
+{
+    return mp_executor->m_deploymentScheduled;
+}
+
+QString CLegacyObjectSteps::useLocation() const
+{
+    return mp_executor->m_locationPath;
+}
+
+// The component records come with the legacy parser; until then there is none to find.
+bool CLegacyObjectSteps::savedBaselineValue(QString &value) const
+{
+    Q_UNUSED(value);
+    return false;
+}
+
+void CLegacyObjectSteps::setBaselineIds(const QStringList &ids)
+{
+    mp_executor->m_baselineIds = ids;
+}
+
+int CLegacyObjectSteps::reportStage() const
+{
+    return mp_parser->m_reportSelection;
+}
+
+} // namespace TarvoBinary

@@ -1,0 +1,195 @@
+// The two legacy step orders of the controller and the prerequisite notice.
+
+#include "app/manager.h"
+
+#include "app/legacysteps.h"
+#include "runtime/global.h"
+
+namespace TarvoBinary {
+
+namespace {
+
+void say(int level, const QString &text)
+{
+    CGlobal::printToConsole(text + QLatin1Char('\n'));
+    TARVO_LOG(level, text);
+}
+
+const char *const k_orderInventoryRescueFailed =
+    "Node inventory failed for one of the node, trying to generate reports inventory  success "
+    "node and report generation also got failed";
+const char *const k_flowInventoryRescueFailed =
+    "Node inventory failed for one of the node, trying to generate reports inventory success "
+    "node and report generation also got failed";
+const char *const k_deployRescueFailed =
+    "Node deploy failed for one of the node, trying to generate reports deploy success node "
+    "and report generation also got failed";
+
+// Runs the steps of one legacy order against the executor with the run's result tree.
+class CStepRunner
+{
+public:
+    CStepRunner(CLegacySteps &steps, JSharedPtr &result) : m_steps(steps), m_result(result) {}
+
+    bool run(int type) { return m_steps.executeCommand(type, m_result, QString()); }
+    bool runForTargets(int type) { return !m_steps.hasTarget() || run(type); }
+    bool runForGroups(int type) { return !m_steps.hasGroup() || run(type); }
+    int reportResult() { return run(LegacyStepGenerateReports) ? 0 : -4; }
+
+    // Group members are handled as such from here on, no longer as targets.
+    void dropGroupMembers()
+    {
+        const QStringList members = m_steps.getGroupNodes();
+        if (!members.isEmpty())
+            m_steps.removeTargets(members);
+    }
+
+    // A failed node step; the reports of the nodes that got through are still tried
+    // when asked, and the message says so only when they fail too.
+    int rescue(bool tryReports, const char *failureText)
+    {
+        if (tryReports && !run(LegacyStepGenerateReports))
+            say(2, QString::fromLatin1(failureText));
+        return -4;
+    }
+
+private:
+    CLegacySteps &m_steps;
+    JSharedPtr &m_result;
+};
+
+bool holdsWordIgnoringCase(const QStringList &words, const QString &word)
+{
+    for (const QString &entry : words) {
+        if (entry.compare(word, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CLegacySteps &CManager::legacySteps()
+{
+    if (!mp_legacySteps) {
+        mp_objectSteps.reset(new CLegacyObjectSteps(m_legacyCommandOptions, m_legacyOptionParser));
+        mp_legacySteps = mp_objectSteps.get();
+    }
+    return *mp_legacySteps;
+}
+
+void CManager::setLegacySteps(CLegacySteps *steps)
+{
+    mp_legacySteps = steps;
+}
+
+int CManager::runLegacyOrder()
+{
+    CLegacySteps &steps = legacySteps();
+    CStepRunner runner(steps, m_legacyResult);
+    const int stage = steps.reportStage();
+
+    if (!runner.run(LegacyStepAddBaselines) || !runner.run(LegacyStepConfigureComponents))
+        return -4;
+    if (stage == 1)
+        return runner.reportResult();
+
+    if (!runner.runForGroups(LegacyStepSetGroupCredentials))
+        return -4;
+    if (steps.hasGroup()) {
+        if (!runner.run(LegacyStepSetGroupBaselineAttributes))
+            return -4;
+        runner.dropGroupMembers();
+        if (!runner.run(LegacyStepInventoryGroups))
+            return -4;
+        runner.dropGroupMembers();
+    }
+    if (!runner.runForTargets(LegacyStepAddNodes)
+        || !runner.runForGroups(LegacyStepSetGroupDeployAttributes)
+        || !runner.runForTargets(LegacyStepSetNodeBaselineAttributes))
+        return -4;
+    if (!runner.runForTargets(LegacyStepInventoryNodes))
+        return runner.rescue(stage == 2, k_orderInventoryRescueFailed);
+    if (!runner.runForTargets(LegacyStepSetNodeDeployAttributes))
+        return -4;
+    if (stage == 2)
+        return runner.reportResult();
+
+    if (!runner.runForGroups(LegacyStepDeployGroups))
+        return -4;
+    if (!runner.runForTargets(LegacyStepDeployNodes))
+        return runner.rescue(stage != 0, k_deployRescueFailed);
+    if (!runner.runForTargets(LegacyStepGetNodesData))
+        return -4;
+    if (steps.deployScheduled()) {
+        // The engine stays up to carry out the scheduled deployment.
+        m_keepEngineRunning = true;
+        return 0;
+    }
+    if (!runner.runForTargets(LegacyStepGetUpdateList))
+        return -4;
+    if (stage == 3 || stage == 4)
+        return runner.reportResult();
+    return 0;
+}
+
+int CManager::runLegacyNodeFlow()
+{
+    CLegacySteps &steps = legacySteps();
+    CStepRunner runner(steps, m_legacyResult);
+    const int stage = steps.reportStage();
+
+    if (stage != 0) {
+        QString savedBaseline;
+        if (steps.savedBaselineValue(savedBaseline))
+            steps.setBaselineIds(QStringList{savedBaseline});
+        if (stage == 1)
+            return runner.reportResult();
+    }
+    if (!runner.runForTargets(LegacyStepAddNodes))
+        return -4;
+    if (!holdsWordIgnoringCase(m_arguments, QStringLiteral("Vemra_queued_updates"))
+        && !runner.runForTargets(LegacyStepInventoryNodes))
+        return runner.rescue(stage == 2, k_flowInventoryRescueFailed);
+    if (!runner.runForTargets(LegacyStepSetNodeDeployAttributes))
+        return -4;
+    if (stage == 2)
+        return runner.reportResult();
+    if (!runner.runForTargets(LegacyStepDeployNodes))
+        return runner.rescue(stage != 0, k_deployRescueFailed);
+    if (stage == 3 || stage == 4)
+        return runner.reportResult();
+    return 0;
+}
+
+void CManager::printPrerequisiteNotice()
+{
+    if (!m_settings.showPrerequisiteNotice)
+        return;
+    if (!m_settings.skipPrereqs) {
+        say(0, CGlobal::g_strings.getInfo(INFO_200));
+        return;
+    }
+
+    struct CNoticeRow
+    {
+        const char *mode;
+        InfoNumber notice;
+    };
+    static const CNoticeRow k_modeNotices[] = {
+        {"GUI", INFO_202},
+        {"console", INFO_206},
+    };
+    const QString &mode = m_settings.mode;
+    for (const CNoticeRow &row : k_modeNotices) {
+        if (mode.compare(QLatin1String(row.mode), Qt::CaseInsensitive) == 0)
+            say(0, CGlobal::g_strings.getInfo(row.notice));
+    }
+    if (mode.compare(QLatin1String("sui"), Qt::CaseInsensitive) == 0) {
+        const bool fromInputFile = m_legacyMode.contains(QLatin1String("inputfile"), Qt::CaseInsensitive);
+        say(0, CGlobal::g_strings.getInfo(fromInputFile ? INFO_205 : INFO_204));
+    }
+    say(0, CGlobal::g_strings.getInfo(INFO_203));
+}
+
+} // namespace TarvoBinary

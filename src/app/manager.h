@@ -1,0 +1,122 @@
+#pragma once
+// The controller: the registered top-level options, the options the command line
+// named, the settings record of the run, the legacy parser and executor, and the state
+// of the legacy input file.
+
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <memory>
+
+#include "app/legacysteps.h"
+#include "app/sessionsettings.h"
+#include "datamodel/jintent.h"
+
+namespace TarvoBinary {
+
+class CBaseOption;
+class CLegacyCommandOptions;
+class CLegacyOptions;
+
+class CManager
+{
+public:
+    CManager();
+    // The process never destroys its controller; tests do.
+    ~CManager();
+
+    CManager(const CManager &) = delete;
+    CManager &operator=(const CManager &) = delete;
+
+    // 0 parsed, 1 the legacy parse must follow, -1 failed (printed and logged).
+    int parseCommandLine(int argc, char **argv);
+    // Reads the legacy command line and input file; 0 when parsed.
+    int parseLegacyCommandLine(int argc, char **argv);
+
+    QString mode() const;
+    QString legacyMode() const;
+    QString commandName() const;
+    bool otherInstanceRunning() const;
+    void applyRemoteNode();
+    int engineExitCode() const;
+    void storeArguments(int argc, char **argv);
+    bool spareFlag() const;
+
+    // Read access for the run and for tests.
+    const CSessionSettings &settings() const { return m_settings; }
+    const QList<CBaseOption *> &options() const { return m_options; }
+    const QList<CBaseOption *> &givenOptions() const { return m_givenOptions; }
+    const QHash<QString, QString> &browserModes() const { return m_browserModes; }
+    const QStringList &arguments() const { return m_arguments; }
+    const CLegacyCommandOptions *legacyCommandOptions() const { return m_legacyCommandOptions; }
+
+    // ---- Run by mode, legacy run, saved session and engine shutdown (public) ----
+    // The one run of the process, by the mode of the settings record.
+    int run();
+    int shutdownEngine();
+    void printPrerequisiteNotice();
+    int runLegacyNodeFlow();
+    // The full legacy step order (without "use_vemra_saved").
+    int runLegacyOrder();
+    bool launchBrowser(const QString &url);
+    bool usesExplicitConnection() const;
+    void loadSessionInfo();
+    static void loadHttpFtpInfo(CSessionSettings &settings);
+    static void saveHttpFtpInfo(const CSessionSettings &settings);
+    int findInputFile(int argc, const QStringList &args);
+    int readInputFile(QString path);
+    QString promptInputFileKey(const QString &path);
+    // Builders that no road of the program calls.
+    static JSharedPtr createLocationIntent(const QString &uri, const QString &userName,
+                                           const QString &password, bool selected);
+    static JSharedPtr createHostNodeIntent(const QString &host, bool selected);
+    static QString createUuid();
+    // The executor and parser as the runs see them; tests put a recording stand-in here
+    // (not owned).
+    CLegacySteps &legacySteps();
+    void setLegacySteps(CLegacySteps *steps);
+    // Test access to the record the run works on and to the input file's text.
+    CSessionSettings &mutableSettings() { return m_settings; }
+    QTextStream &inputStream() { return m_inputStream; }
+
+private:
+    // ---- Run by mode, legacy run, saved session and engine shutdown (private) ----
+    int runGuiType();
+    int runConsole();
+    int runLegacy();
+    int runApi();
+    void settlePorts();
+
+    // Prints and logs a parse failure.
+    static void reportParseError(const QString &message);
+    void runOptionLoop(QStringList &words);
+
+    QList<CBaseOption *> m_options;
+    QList<CBaseOption *> m_givenOptions;
+    CSessionSettings m_settings;
+    JSharedPtr m_legacyResult;
+    CLegacyCommandOptions *m_legacyCommandOptions;
+    CLegacyOptions *m_legacyOptionParser;
+    QHash<QString, QString> m_browserModes;
+    int m_argc;
+    QStringList m_arguments;
+    QString m_legacyMode;
+    bool m_spareFlag;
+    bool m_otherInstanceRunning;
+    bool m_keepEngineRunning;
+    QString m_inputFilePath;
+    QTextStream m_inputStream;
+    bool m_deleteInputFile;
+    QFile m_inputFile;
+    QString m_inputFileText;
+    // ---- Members added after the eighteen above (run by mode, legacy run) ----
+    // The binding over the two objects above, made on first use.
+    std::unique_ptr<CLegacySteps> mp_objectSteps;
+    CLegacySteps *mp_legacySteps = nullptr;
+};
+
+}  // namespace TarvoBinary

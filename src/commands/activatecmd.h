@@ -1,0 +1,18 @@
+#pragma once
+// Activates staged components on nodes, or cancels pending activations.
+
+#include "commands/basewithstatuscmd.h"
+
+namespace TarvoBinary {
+
+class CActivateCmd : public CBaseWithStatusCmd
+{
+public:
+    CActivateCmd();
+    ~CActivateCmd() override;
+
+    QString displayName() const override;
+    QString helpKey() const override;
+};
+
+}  // namespace TarvoBinary

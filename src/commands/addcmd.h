@@ -1,0 +1,18 @@
+#pragma once
+// Adds nodes and baselines to the engine.
+
+#include "commands/baseparsenandbcmd.h"
+
+namespace TarvoBinary {
+
+class CAddCmd : public CBaseParseNAndBCmd
+{
+public:
+    CAddCmd();
+    ~CAddCmd() override;
+
+    QString displayName() const override;
+    QString helpKey() const override;
+};
+
+}  // namespace TarvoBinary

@@ -1,0 +1,86 @@
+#pragma once
+// One console command: its word, the options it accepts (its help option first), the
+// options given on the command line and the header of the last engine reply.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "app/sessionsettings.h"
+#include "datamodel/jintent.h"
+#include "messages/tarvostrings.h"
+
+namespace TarvoBinary {
+
+class CBaseOption;
+
+class CBaseCommand : public QObject
+{
+    Q_OBJECT
+
+public:
+    CBaseCommand();
+    ~CBaseCommand() override;
+
+    // Virtual operations in their fixed slot order.
+    virtual void parseArgs(QStringList &args, CSessionSettings &settings);
+    virtual void beforeExecute(CSessionSettings &settings);
+    virtual void execute(CSessionSettings &settings) = 0;
+    virtual void skipOptionToken(QStringList &args, const QString &word);
+    virtual QString displayName() const;
+    virtual bool showHelp();
+    virtual void sendRequest(CSessionSettings &settings);
+    virtual QString requestUrl(const CSessionSettings &settings);
+    virtual void handleResponse(const QByteArray &reply);
+    virtual void parseNodes(const JSharedPtr &reply);
+    virtual void parseBaselines(const JSharedPtr &reply);
+    virtual void handleSessionAttributesResponse(const JSharedPtr &reply);
+    virtual void printResult();
+    virtual void outputProgressInfo();
+    virtual void buildRequest(CSessionSettings &settings, QByteArray &body);
+    // The text shown for an engine code and its message (error 210 for code 8).
+    virtual QString errorMessage(int code, const QString &message) const;
+    virtual void reportNodeResult(const QString &node, int code, const QString &message);
+    virtual QString helpKey() const;
+
+    const QStringList &names() const { return m_names; }
+    const QList<CBaseOption *> &options() const { return m_options; }
+    const QList<CBaseOption *> &givenOptions() const { return m_givenOptions; }
+
+    // Reply header and engine exchange (commandexchange.cpp, replyheader.cpp).
+    void parseResponseHeader(const QByteArray &reply);
+    bool hasError() const;
+    bool isSessionValid() const;
+    bool ensureSession(CSessionSettings &settings);
+    bool sendCommand(const QString &url, const QByteArray &body, QByteArray &reply);
+
+    // The help file of this command for the current language.
+    QString helpFileName() const;
+    QString helpFilePath() const;
+
+protected:
+    [[noreturn]] static void fail(ErrorNumber number, const QStringList &values = QStringList());
+    // The failure of an operation that this version cannot carry out yet.
+    [[noreturn]] static void notAvailable(const QString &what);
+    // The header as no reply has set it: code 0, status 0, no message, no task.
+    void resetResponseHeader();
+    // Deletes the options and starts the list again with a fresh help option.
+    void resetOptions();
+
+    QStringList m_names;
+    QList<CBaseOption *> m_options;
+    QList<CBaseOption *> m_givenOptions;
+    qint32 m_jcode;
+    qint32 m_commandStatus;
+    QString m_jmessage;
+    QString m_complexId;
+
+private:
+    void parseEmptyArgs(CSessionSettings &settings);
+    void parseGivenArgs(QStringList &args, CSessionSettings &settings);
+    void showHelpIfAsked();
+};
+
+}  // namespace TarvoBinary

@@ -1,0 +1,26 @@
+#pragma once
+// Commands that one engine reply ends.
+
+#include "commands/basecommand.h"
+
+namespace TarvoBinary {
+
+class CBaseWithoutStatusCmd : public CBaseCommand
+{
+    Q_OBJECT
+
+public:
+    CBaseWithoutStatusCmd();
+    ~CBaseWithoutStatusCmd() override;
+
+    void execute(CSessionSettings &settings) override;
+    QString displayName() const override;
+    void sendRequest(CSessionSettings &settings) override;
+    void handleResponse(const QByteArray &reply) override;
+
+    // Added after the base operations.
+    virtual void handleSuccessResponse(const QByteArray &reply);
+    virtual void handleSpecialResult(const QByteArray &reply);
+};
+
+}  // namespace TarvoBinary

@@ -1,0 +1,49 @@
+#pragma once
+// Commands that start an engine task and follow its status until it ends.
+
+#include "commands/basecommand.h"
+
+namespace TarvoBinary {
+
+class CBaseWithStatusCmd : public CBaseCommand
+{
+    Q_OBJECT
+
+public:
+    CBaseWithStatusCmd();
+    ~CBaseWithStatusCmd() override;
+
+    // Refuses, before any engine start, a command whose request is not built yet.
+    void beforeExecute(CSessionSettings &settings) override;
+    void execute(CSessionSettings &settings) override;
+    QString displayName() const override;
+    void sendRequest(CSessionSettings &settings) override;
+    void handleResponse(const QByteArray &reply) override;
+
+    // Added after the base operations.
+    virtual void handleStatusResponse(const QByteArray &reply);
+
+    bool isInProgress() const;
+    // Follows the engine task of the last reply to its end (statuspolling.cpp).
+    void pollStatus(CSessionSettings &settings);
+    // A body naming more than 15 nodes goes into the payload file (payloadfile.cpp).
+    void preparePayload(QByteArray &body);
+    bool writePayloadFile(QByteArray &body);
+    static QString payloadFilePath();
+
+    // The run mode as the deploy request builder copies it.
+    QString m_runMode;
+    bool m_progressReported;
+    // Set when the command was typed without any argument: the request then asks for
+    // every node.
+    bool m_allNodes;
+
+protected:
+    // Set by a command whose request builder and result printer exist; until then the
+    // command refuses to run and sends nothing.
+    bool m_requestBuilt = false;
+    // Throws the refusal when m_requestBuilt is false.
+    void requireRequestBuilt(const CSessionSettings &settings) const;
+};
+
+}  // namespace TarvoBinary

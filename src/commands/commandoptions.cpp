@@ -1,0 +1,174 @@
+#include "commands/commandoptions.h"
+
+#include "commands/activatecmd.h"
+#include "commands/addcmd.h"
+#include "commands/configurecmd.h"
+#include "commands/deploycmd.h"
+#include "commands/findavailablenodescmd.h"
+#include "commands/generatereportscmd.h"
+#include "commands/getattributescmd.h"
+#include "commands/getbaselinescmd.h"
+#include "commands/getcomponentlogscmd.h"
+#include "commands/getenginestatuscmd.h"
+#include "commands/getlogscmd.h"
+#include "commands/getneededupdatescmd.h"
+#include "commands/getnodescmd.h"
+#include "commands/inventorycmd.h"
+#include "commands/logincmd.h"
+#include "commands/removecmd.h"
+#include "commands/retrycmd.h"
+#include "commands/setattributescmd.h"
+#include "commands/shutdownservicecmd.h"
+#include "commands/stagecmd.h"
+#include "commands/validatecmd.h"
+#include "runtime/global.h"
+
+namespace TarvoBinary {
+
+namespace {
+
+template <class T>
+CBaseCommand *createCommand()
+{
+    return new T;
+}
+
+// Registration order. Every display name holds its own word (ignoring case) and no
+// other command's word: the framework tells commands apart that way.
+const CCommandTableRow kCommandTable[] = {
+    {CommandId::Activate, "activate", "Activate", "tarvo_cnsl_hlp_activate", &createCommand<CActivateCmd>},
+    {CommandId::Add, "add", "Add", "tarvo_cnsl_hlp_add", &createCommand<CAddCmd>},
+    {CommandId::Deploy, "deploy", "Deploy", "tarvo_cnsl_hlp_deploy", &createCommand<CDeployCmd>},
+    {CommandId::FindAvailableNodes, "findavailablenodes", "FindAvailableNodes", "tarvo_cnsl_hlp_find",
+     &createCommand<CFindAvailableNodesCmd>},
+    {CommandId::GenerateReports, "generatereports", "GenerateReports", "tarvo_cnsl_hlp_gen_report",
+     &createCommand<CGenerateReportsCmd>},
+    {CommandId::GetAttributes, "getattributes", "GetAttributes", "tarvo_cnsl_hlp_get_attr",
+     &createCommand<CGetAttributesCmd>},
+    {CommandId::GetBaselines, "getbaselines", "GetBaselines", "tarvo_cnsl_hlp_get_baseline",
+     &createCommand<CGetBaselinesCmd>},
+    {CommandId::GetComponentLogs, "getcomponentlogs", "GetComponentLogs", "tarvo_cnsl_hlp_get_comp_log",
+     &createCommand<CGetComponentLogsCmd>},
+    {CommandId::GetCurrentlyInstalledVersions, "getcurrentlyinstalledversions", "GetCurrentlyInstalledVersions",
+     "tarvo_cnsl_hlp_get_inst_vers", &createCommand<CGetCurrentlyInstalledVersionsCmd>},
+    {CommandId::GetEngineStatus, "getenginestatus", "GetEngineStatus", "tarvo_cnsl_hlp_get_eng_status",
+     &createCommand<CGetTARVOServiceStatusCmd>},
+    {CommandId::GetLogs, "getlogs", "GetLogs", "tarvo_cnsl_hlp_get_logs", &createCommand<CGetLogsCmd>},
+    {CommandId::GetNeededUpdates, "getneededupdates", "GetNeededUpdates", "tarvo_cnsl_hlp_get_need_updt",
+     &createCommand<CGetNeededUpdatesCmd>},
+    {CommandId::GetNodes, "getnodes", "GetNodes", "tarvo_cnsl_hlp_get_nodes", &createCommand<CGetNodesCmd>},
+    {CommandId::Inventory, "inventory", "Inventory", "tarvo_cnsl_hlp_inventory", &createCommand<CInventoryCmd>},
+    {CommandId::Stage, "stage", "Stage", "tarvo_cnsl_hlp_stage", &createCommand<CStageCmd>},
+    {CommandId::Login, "login", "Login", "tarvo_cnsl_hlp_login", &createCommand<CLoginCmd>},
+    {CommandId::Delete, "delete", "Delete", "tarvo_cnsl_hlp_delete", &createCommand<CRemoveCmd>},
+    // No help file: its help ends with error 211.
+    {CommandId::Validate, "validate", "validate", "", &createCommand<CValidateCmd>},
+    {CommandId::SetAttributes, "setattributes", "SetAttributes", "tarvo_cnsl_hlp_set_attr",
+     &createCommand<CSetAttributesCmd>},
+    {CommandId::ShutdownEngine, "shutdownengine", "ShutdownEngine", "tarvo_cnsl_hlp_shutdown_eng",
+     &createCommand<CShutdownServiceCmd>},
+    {CommandId::Configure, "configure", "configure", "tarvo_cnsl_hlp_configuration",
+     &createCommand<CConfigureCmd>},
+    {CommandId::Retry, "retry", "retry", "tarvo_cnsl_hlp_retry", &createCommand<CRetryCmd>},
+};
+
+static_assert(sizeof(kCommandTable) / sizeof(kCommandTable[0]) == static_cast<size_t>(CommandId::Count),
+              "one table row per command");
+
+// These run without the engine start of the command option: login starts the engine
+// itself, the others need none or must not start one.
+const char *const kNoEngineStartWords[] = {"shutdownengine", "login", "getlogs", "getenginestatus"};
+
+}  // namespace
+
+const CCommandTableRow &CCommandTable::row(CommandId id)
+{
+    return kCommandTable[static_cast<int>(id)];
+}
+
+QString CCommandTable::word(CommandId id)
+{
+    return QString::fromUtf8(row(id).word);
+}
+
+QString CCommandTable::displayName(CommandId id)
+{
+    return QString::fromUtf8(row(id).displayName);
+}
+
+QString CCommandTable::helpKey(CommandId id)
+{
+    return QString::fromUtf8(row(id).helpKey);
+}
+
+int CCommandTable::rowCount()
+{
+    return static_cast<int>(CommandId::Count);
+}
+
+const CCommandTableRow &CCommandTable::rowAt(int index)
+{
+    return kCommandTable[index];
+}
+
+CCommandOption::CCommandOption()
+    : m_command(nullptr)
+{
+    appendTableWords(OptionId::Command);
+    for (const CCommandTableRow &row : kCommandTable)
+        m_commands.append(row.create());
+    for (CBaseCommand *command : qAsConst(m_commands)) {
+        for (const QString &word : command->names())
+            m_commandMap.insert(word.toLower(), command);
+    }
+}
+
+CCommandOption::~CCommandOption()
+{
+    qDeleteAll(m_commands);
+    m_commands.clear();
+    m_commandMap.clear();
+}
+
+bool CCommandOption::matches(const QString &word)
+{
+    if (!CGlobal::isValueToken(word))
+        return false;
+    CBaseCommand *command = m_commandMap.value(word.toLower(), nullptr);
+    if (!command)
+        return false;
+    m_command = command;
+    return true;
+}
+
+void CCommandOption::parse(QStringList &args, CSessionSettings &settings)
+{
+    if (!m_command)
+        return;
+    settings.command = m_command->names().value(0);
+    settings.mode = QStringLiteral("console");
+    m_command->parseArgs(args, settings);
+}
+
+void CCommandOption::execute(CSessionSettings &settings)
+{
+    if (!m_command)
+        return;
+    m_command->beforeExecute(settings);
+    const QString name = m_command->displayName();
+    bool startsEngine = true;
+    for (const char *word : kNoEngineStartWords) {
+        if (name.contains(QLatin1String(word), Qt::CaseInsensitive))
+            startsEngine = false;
+    }
+    if (startsEngine)
+        CGlobal::startLocalEngine(settings);
+    m_command->execute(settings);
+}
+
+QString CCommandOption::displayName() const
+{
+    return COptionTable::displayName(OptionId::Command);
+}
+
+}  // namespace TarvoBinary

@@ -1,0 +1,57 @@
+// The reply handling that commands inherit unless they read replies their own way.
+
+#include "commands/basewithoutstatuscmd.h"
+#include "commands/basewithstatuscmd.h"
+#include "commands/replytext.h"
+#include "messages/textfill.h"
+#include "runtime/global.h"
+
+namespace TarvoBinary {
+
+namespace {
+
+const int k_codeSpecialFirst = 4002;
+const int k_codeSpecialSecond = 4003;
+
+void printLine(const QString &text)
+{
+    CGlobal::printToConsole(text + QLatin1Char('\n'));
+    TARVO_LOG(0, text);
+}
+
+} // namespace
+
+void CBaseCommand::reportNodeResult(const QString &node, int code, const QString &message)
+{
+    const QString word = m_names.value(0);
+    if (code == 0)
+        printLine(fillPlaceholders(CGlobal::g_strings.getInfo(INFO_156), {word, node}));
+    else
+        printLine(fillPlaceholders(CGlobal::g_strings.getInfo(INFO_157), {word, node, errorMessage(code, message)}));
+}
+
+void CBaseWithoutStatusCmd::handleResponse(const QByteArray &reply)
+{
+    if (m_jcode == k_codeSpecialFirst || m_jcode == k_codeSpecialSecond) {
+        handleSpecialResult(reply);
+        return;
+    }
+    if (m_jcode != 0) {
+        printLine(fillPlaceholders(CGlobal::g_strings.getInfo(INFO_61), {m_jmessage}));
+        return;
+    }
+    handleSuccessResponse(reply);
+}
+
+void CBaseWithStatusCmd::handleStatusResponse(const QByteArray &reply)
+{
+    const JSharedPtr tree = readReplyTree(reply);
+    if (!tree) {
+        TARVO_LOG(1, CGlobal::g_strings.getWarning(WARN_5));
+        return;
+    }
+    parseNodes(tree);
+    outputProgressInfo();
+}
+
+} // namespace TarvoBinary

@@ -1,0 +1,19 @@
+#pragma once
+// Asks the engine to discover nodes on the network.
+
+#include "commands/basewithstatuscmd.h"
+
+namespace TarvoBinary {
+
+class CFindAvailableNodesCmd : public CBaseWithStatusCmd
+{
+public:
+    CFindAvailableNodesCmd();
+    ~CFindAvailableNodesCmd() override;
+
+    QString displayName() const override;
+    QString requestUrl(const CSessionSettings &settings) override;
+    QString helpKey() const override;
+};
+
+}  // namespace TarvoBinary

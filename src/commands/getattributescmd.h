@@ -1,0 +1,18 @@
+#pragma once
+// Shows session and node attributes.
+
+#include "commands/baseattributescmd.h"
+
+namespace TarvoBinary {
+
+class CGetAttributesCmd : public CBaseAttributesCmd
+{
+public:
+    CGetAttributesCmd();
+    ~CGetAttributesCmd() override;
+
+    QString displayName() const override;
+    QString helpKey() const override;
+};
+
+}  // namespace TarvoBinary

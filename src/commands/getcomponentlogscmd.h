@@ -1,0 +1,18 @@
+#pragma once
+// Fetches the installation logs of components on nodes.
+
+#include "commands/basewithstatuscmd.h"
+
+namespace TarvoBinary {
+
+class CGetComponentLogsCmd : public CBaseWithStatusCmd
+{
+public:
+    CGetComponentLogsCmd();
+    ~CGetComponentLogsCmd() override;
+
+    QString displayName() const override;
+    QString helpKey() const override;
+};
+
+}  // namespace TarvoBinary

@@ -1,0 +1,21 @@
+#pragma once
+// Shows what the engine reports about itself.
+
+#include "commands/basewithoutstatuscmd.h"
+
+namespace TarvoBinary {
+
+class CGetTARVOServiceStatusCmd : public CBaseWithoutStatusCmd
+{
+public:
+    CGetTARVOServiceStatusCmd();
+    ~CGetTARVOServiceStatusCmd() override;
+
+    void execute(CSessionSettings &settings) override;
+    QString displayName() const override;
+    QString requestUrl(const CSessionSettings &settings) override;
+    QString helpKey() const override;
+    void handleSuccessResponse(const QByteArray &reply) override;
+};
+
+}  // namespace TarvoBinary

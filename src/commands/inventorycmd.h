@@ -1,0 +1,18 @@
+#pragma once
+// Inventories nodes and baselines.
+
+#include "commands/baseparsenandbcmd.h"
+
+namespace TarvoBinary {
+
+class CInventoryCmd : public CBaseParseNAndBCmd
+{
+public:
+    CInventoryCmd();
+    ~CInventoryCmd() override;
+
+    QString displayName() const override;
+    QString helpKey() const override;
+};
+
+}  // namespace TarvoBinary

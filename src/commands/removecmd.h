@@ -1,0 +1,19 @@
+#pragma once
+// Removes nodes and baselines from the engine.
+
+#include "commands/basewithstatuscmd.h"
+
+namespace TarvoBinary {
+
+class CRemoveCmd : public CBaseWithStatusCmd
+{
+public:
+    CRemoveCmd();
+    ~CRemoveCmd() override;
+
+    QString displayName() const override;
+    QString requestUrl(const CSessionSettings &settings) override;
+    QString helpKey() const override;
+};
+
+}  // namespace TarvoBinary

@@ -1,0 +1,95 @@
+// The header of the last engine reply and the handlers that read a whole reply.
+
+#include "commands/basewithstatuscmd.h"
+#include "commands/replytext.h"
+#include "runtime/global.h"
+
+namespace TarvoBinary {
+
+namespace {
+
+const int k_codeNoMatchingResource = 8;
+const int k_codeInvalidSession = 2001;
+const int k_statusRunning = 1;
+const int k_statusAborted = 2;
+
+} // namespace
+
+void CBaseCommand::resetResponseHeader()
+{
+    m_jcode = 0;
+    m_commandStatus = 0;
+    m_jmessage.clear();
+    m_complexId.clear();
+}
+
+void CBaseCommand::parseResponseHeader(const QByteArray &reply)
+{
+    resetResponseHeader();
+    const JSharedPtr tree = readReplyTree(reply);
+    if (!tree)
+        return;
+    bool found = false;
+    if (tree->contains(QStringLiteral("jcode")))
+        m_jcode = tree->getInt(QStringLiteral("jcode"), found);
+    if (tree->contains(QStringLiteral("jmessage")))
+        m_jmessage = errorMessage(m_jcode, tree->getString(QStringLiteral("jmessage"), found));
+    if (tree->contains(QStringLiteral("complex_id")))
+        m_complexId = tree->getString(QStringLiteral("complex_id"), found);
+    if (tree->contains(QStringLiteral("command_status")))
+        m_commandStatus = tree->getInt(QStringLiteral("command_status"), found);
+}
+
+bool CBaseCommand::hasError() const
+{
+    return m_jcode != 0;
+}
+
+bool CBaseCommand::isSessionValid() const
+{
+    return m_jcode != k_codeInvalidSession;
+}
+
+bool CBaseWithStatusCmd::isInProgress() const
+{
+    return m_commandStatus == k_statusRunning || m_commandStatus == k_statusAborted;
+}
+
+QString CBaseCommand::errorMessage(int code, const QString &message) const
+{
+    if (code == k_codeNoMatchingResource)
+        return CGlobal::g_strings.getError(ERR_210);
+    return message;
+}
+
+void CBaseCommand::handleResponse(const QByteArray &reply)
+{
+    parseResponseHeader(reply);
+    printResult();
+}
+
+void CBaseWithStatusCmd::handleResponse(const QByteArray &reply)
+{
+    const JSharedPtr tree = readReplyTree(reply);
+    if (!tree) {
+        TARVO_LOG(1, CGlobal::g_strings.getWarning(WARN_5));
+        return;
+    }
+    parseNodes(tree);
+    parseBaselines(tree);
+    printResult();
+
+    // A console deploy ends with the engine's own summary code. A reply without it keeps
+    // what the results gave: the missing-member value would otherwise become the exit code.
+    bool found = false;
+    const QString message = tree->getString(QStringLiteral("jmessage"), found);
+    if (message.contains(QLatin1String("deploy"), Qt::CaseInsensitive)
+        && m_runMode.compare(QLatin1String("console"), Qt::CaseInsensitive) == 0
+        && tree->contains(QStringLiteral("aggregateDeployReturnCode"))) {
+        const int code = tree->getInt(QStringLiteral("aggregateDeployReturnCode"), found);
+        if (found)
+            CGlobal::g_consoleReturnCode = code;
+    }
+}
+
+} // namespace TarvoBinary

@@ -1,0 +1,18 @@
+#pragma once
+// Changes session and node attributes.
+
+#include "commands/baseattributescmd.h"
+
+namespace TarvoBinary {
+
+class CSetAttributesCmd : public CBaseAttributesCmd
+{
+public:
+    CSetAttributesCmd();
+    ~CSetAttributesCmd() override;
+
+    QString displayName() const override;
+    QString helpKey() const override;
+};
+
+}  // namespace TarvoBinary

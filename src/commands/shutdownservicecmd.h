@@ -1,0 +1,22 @@
+#pragma once
+// Asks the engine to shut down.
+
+#include "commands/basewithoutstatuscmd.h"
+
+namespace TarvoBinary {
+
+class CShutdownServiceCmd : public CBaseWithoutStatusCmd
+{
+public:
+    CShutdownServiceCmd();
+    ~CShutdownServiceCmd() override;
+
+    void execute(CSessionSettings &settings) override;
+    QString displayName() const override;
+    QString requestUrl(const CSessionSettings &settings) override;
+    void buildRequest(CSessionSettings &settings, QByteArray &body) override;
+    QString helpKey() const override;
+    void handleSuccessResponse(const QByteArray &reply) override;
+};
+
+}  // namespace TarvoBinary

@@ -1,0 +1,18 @@
+#pragma once
+// Stages components on nodes without deploying them.
+
+#include "commands/baseparsenandbcmd.h"
+
+namespace TarvoBinary {
+
+class CStageCmd : public CBaseParseNAndBCmd
+{
+public:
+    CStageCmd();
+    ~CStageCmd() override;
+
+    QString displayName() const override;
+    QString helpKey() const override;
+};
+
+}  // namespace TarvoBinary

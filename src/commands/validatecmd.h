@@ -1,0 +1,19 @@
+#pragma once
+// Validates baselines.
+
+#include "commands/basewithstatuscmd.h"
+
+namespace TarvoBinary {
+
+class CValidateCmd : public CBaseWithStatusCmd
+{
+public:
+    CValidateCmd();
+    ~CValidateCmd() override;
+
+    QString displayName() const override;
+    QString requestUrl(const CSessionSettings &settings) override;
+    QString helpKey() const override;
+};
+
+}  // namespace TarvoBinary

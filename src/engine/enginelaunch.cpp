@@ -1,0 +1,219 @@
+#include "runtime/global.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+
+#include <functional>
+#include <new>
+
+#include "app/sessionsettings.h"
+#include "engine/engineprocess.h"
+#include "engine/launchstatus.h"
+#include "engine/sessionmanager.h"
+#include "messages/textfill.h"
+#include "runtime/persistenceoperator.h"
+
+namespace TarvoBinary {
+
+namespace {
+
+const int k_startWaitMs = 30000;
+const int k_launchChecks = 38;
+const int k_checkPauseMs = 1000;
+const int k_settlePauseMs = 2000;
+const int k_initializingEvery = 10;
+
+// Runs the command given to su as "$0" "$@": the engine path and its switches travel as
+// positional parameters, never as shell text.
+const char *const k_suExecText = "exec \"$0\" \"$@\"";
+
+struct CEngineSwitch
+{
+    const char *name;
+    std::function<bool(const CSessionSettings &)> applies;
+};
+
+// The engine's switches in the order it is given them.
+const CEngineSwitch k_engineSwitches[] = {
+    {"-open_firewall", [](const CSessionSettings &s) { return s.openFirewall; }},
+    {"-remote_node", [](const CSessionSettings &s) { return s.remoteNode; }},
+    {"-overridedb", [](const CSessionSettings &s) { return s.overrideDb; }},
+    {"-local_service_only", [](const CSessionSettings &s) { return s.localhostOnly && !s.serviceOnly; }},
+    {"-serviceonly", [](const CSessionSettings &s) { return s.serviceOnly; }},
+    {"-webserver_log", [](const CSessionSettings &s) { return s.webserverLog; }},
+    {"-skip_prereqs",
+     [](const CSessionSettings &s) {
+         return s.skipPrereqs && s.mode.compare(QLatin1String("GUI"), Qt::CaseInsensitive) == 0;
+     }},
+};
+
+bool isFtpPortTested(const QString &ftpPort)
+{
+    return !ftpPort.isEmpty() && ftpPort.compare(QLatin1String("disabled"), Qt::CaseInsensitive) != 0;
+}
+
+// Information 119 for every busy port, in the order HTTP, SSL, FTP.
+bool anyPortBusy(const CSessionSettings &settings)
+{
+    QStringList ports{settings.port, settings.sslPort};
+    if (isFtpPortTested(settings.ftpPort))
+        ports << settings.ftpPort;
+    bool busy = false;
+    for (const QString &port : qAsConst(ports)) {
+        if (!CGlobal::isPortInUse(port.toInt()))
+            continue;
+        busy = true;
+        const QString text = fillPlaceholders(CGlobal::g_strings.getInfo(INFO_119), {port});
+        CGlobal::printToConsole(text + QStringLiteral("\n"));
+        TARVO_LOG(0, text);
+    }
+    return busy;
+}
+
+bool isEngineOutputCaptured()
+{
+    return CGlobal::gp_engineConfig
+           && CGlobal::gp_engineConfig->value(QStringLiteral("Engine/mode")).toString().compare(
+                  QLatin1String("debug"), Qt::CaseInsensitive)
+                  == 0;
+}
+
+// Output that nobody reads would fill the pipe and stall the engine, and the pipe breaks
+// once this client ends while the engine goes on; so it goes to the null device unless it
+// is captured.
+void routeEngineOutput(QProcess *process)
+{
+    if (isEngineOutputCaptured() && CGlobal::g_serviceOutput.init(process, QString())) {
+        QObject::connect(process, &QProcess::readyReadStandardOutput, &CGlobal::g_serviceOutput,
+                         &CServiceOutput::slot_readServiceOutput);
+        return;
+    }
+    process->setStandardOutputFile(QProcess::nullDevice());
+}
+
+enum class CheckOutcome { KeepWaiting, Answered, Failed };
+
+CheckOutcome checkLaunch(const CSessionSettings &settings, int checksLeft, int &status, QString &text,
+                         QString &reason)
+{
+    const bool read = CGlobal::readEngineLaunchStatus(status, text);
+    if (!read || status == CEngineLaunchStatus::k_noOutcomeYet) {
+        if (CSessionManager::checkEngineAlive(settings)) {
+            TARVO_LOG(3, fillPlaceholders(QStringLiteral("%1 started successfully."),
+                                          {QLatin1String(k_engineProgramName)}));
+            CGlobal::waitMs(k_settlePauseMs);
+            return CheckOutcome::Answered;
+        }
+        if (checksLeft % k_initializingEvery == 0) {
+            reason = CGlobal::g_strings.getInfo(INFO_69);
+            CGlobal::printToConsole(reason);
+            TARVO_LOG(3, fillPlaceholders(QStringLiteral("Trying to connect %1"), {reason}));
+        }
+        return CheckOutcome::KeepWaiting;
+    }
+    if (status == CEngineLaunchStatus::k_stillPreparing) {
+        TARVO_LOG(3, fillPlaceholders(QStringLiteral("%1 - %2"), {text, QString::number(checksLeft)}));
+        // While the engine still prepares, its answer does not count.
+        CSessionManager::checkEngineAlive(settings);
+        return CheckOutcome::KeepWaiting;
+    }
+    if (status == CEngineLaunchStatus::k_databaseCopyFailed) {
+        TARVO_LOG(3, fillPlaceholders(QStringLiteral("Failed to copy prepopulated database. TARVO "
+                                                     "engine exited with %1 (%2)"),
+                                      {QString::number(status), text}));
+        reason = fillPlaceholders(CGlobal::g_strings.getInfo(INFO_187), {QString::number(status), text});
+    } else {
+        TARVO_LOG(3, fillPlaceholders(QStringLiteral("Failed to launch TARVO service. TARVO engine "
+                                                     "exited with %1(%2)"),
+                                      {QString::number(status), text}));
+        reason = fillPlaceholders(CGlobal::g_strings.getInfo(INFO_179), {text});
+    }
+    CGlobal::detachSharedMemory();
+    return CheckOutcome::Failed;
+}
+
+} // namespace
+
+void CGlobal::buildEngineCommand(const CSessionSettings &settings, const QString &enginePath, bool asRoot,
+                                 QString &program, QStringList &arguments)
+{
+    arguments.clear();
+    if (!asRoot && settings.useSudo) {
+        program = QStringLiteral("sudo");
+        arguments << QStringLiteral("-S") << enginePath;
+    } else if (!asRoot && settings.useSu) {
+        program = QStringLiteral("su");
+        arguments << settings.elevationUser << QStringLiteral("-c") << QLatin1String(k_suExecText)
+                  << QStringLiteral("--") << enginePath;
+    } else {
+        program = enginePath;
+    }
+    for (const CEngineSwitch &engineSwitch : k_engineSwitches) {
+        if (engineSwitch.applies(settings))
+            arguments << QLatin1String(engineSwitch.name);
+    }
+    if (!settings.debugLogDir.isEmpty())
+        arguments << QStringLiteral("-debuglogdir") << QDir(settings.debugLogDir).absolutePath();
+    if (!settings.logDir.isEmpty())
+        arguments << QStringLiteral("-logdir") << QDir(settings.logDir).absolutePath();
+}
+
+bool CGlobal::launchEngine(CSessionSettings &settings, QString &reason)
+{
+    if (anyPortBusy(settings)) {
+        reason = fillPlaceholders(g_strings.getInfo(INFO_177), {settings.port, settings.sslPort, settings.ftpPort});
+        return false;
+    }
+    CPersistenceOperator::saveHttpPorts(settings);
+    CPersistenceOperator::saveFtpPort(settings);
+
+    const QString enginePath = QDir::currentPath() + QLatin1Char('/') + QLatin1String(k_engineProgramName);
+    if (!QFileInfo::exists(enginePath)) {
+        reason = g_strings.getInfo(INFO_180);
+        return false;
+    }
+    QString program;
+    QStringList arguments;
+    buildEngineCommand(settings, enginePath, isRootUser(), program, arguments);
+    const bool elevated = program != enginePath;
+
+    // Never deleted: the engine outlives this client and its exit code is read at the end.
+    g_process = new (std::nothrow) QProcess();
+    if (!g_process) {
+        reason = g_strings.getInfo(INFO_182);
+        return false;
+    }
+    g_process->setReadChannel(QProcess::StandardOutput);
+    g_process->setProcessChannelMode(QProcess::MergedChannels);
+    TARVO_LOG(3, fillPlaceholders(QStringLiteral("Path %1, args %2"), {program, arguments.join(QLatin1Char(' '))}));
+    routeEngineOutput(g_process);
+
+    g_process->start(program, arguments, QIODevice::ReadWrite);
+    if (!g_process->waitForStarted(k_startWaitMs)) {
+        TARVO_LOG(1, QStringLiteral("Failed to start TARVO engine process"));
+        reason = g_strings.getInfo(INFO_181);
+        return false;
+    }
+
+    int status = CEngineLaunchStatus::k_noOutcomeYet;
+    QString text;
+    for (int check = 1; check <= k_launchChecks; ++check) {
+        waitMs(k_checkPauseMs);
+        if (elevated && check == 1)
+            g_process->write(settings.elevationPassword.toUtf8() + '\n');
+        switch (checkLaunch(settings, k_launchChecks - check, status, text, reason)) {
+        case CheckOutcome::Answered:
+            return true;
+        case CheckOutcome::Failed:
+            return false;
+        case CheckOutcome::KeepWaiting:
+            break;
+        }
+    }
+    reason = g_strings.getInfo(INFO_178);
+    return false;
+}
+
+} // namespace TarvoBinary

@@ -1,0 +1,18 @@
+#include "legacy/legacycommandoptions.h"
+
+namespace TarvoBinary {
+
+CLegacyCommandOptions::CLegacyCommandOptions()
+    : m_deploymentScheduled(false)
+    , m_expressInstall(false)
+    , m_locationExists(false)
+    , m_configFolderExists(false)
+    , m_silent(false)
+    , m_networkLocation(false)
+    , m_locationEmpty(false)
+{
+}
+
+CLegacyCommandOptions::~CLegacyCommandOptions() = default;
+
+}  // namespace TarvoBinary

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+namespace TarvoStandin {
+
+// How every task that a command post starts runs: so many status replies with
+// "command_status" 1, then one with the final status (0 finished, 2 aborted) and message.
+// Scenario key "task": {"running_replies", "final_status", "final_message"}.
+struct CTaskPlan
+{
+    int runningReplies = 0;
+    int finalStatus = 0;
+    QString finalMessage;
+
+    static bool fromScenarioFolder(const QString &folder, CTaskPlan &plan, QString &error);
+};
+
+// The tasks started so far and how many status replies each has had.
+class CTaskBook
+{
+public:
+    void setPlan(const CTaskPlan &plan);
+    // A new task for the named command; its id.
+    QString start(const QString &command);
+
+    struct CStatus
+    {
+        int commandStatus = 0;
+        QString message;
+        QString command; // the command that started the task; empty for an unknown task
+    };
+    // The status for this poll of the task; an unknown task reads as finished.
+    CStatus poll(const QString &taskId);
+
+private:
+    struct CTask
+    {
+        QString command;
+        int polls = 0;
+    };
+
+    QMutex m_mutex;
+    CTaskPlan m_plan;
+    QHash<QString, CTask> m_tasks;
+    int m_next = 1;
+};
+
+} // namespace TarvoStandin

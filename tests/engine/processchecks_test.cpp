@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "runtime/global.h"
+#include "../runtime/runtimetestsupport.h"
+
+using TarvoBinary::CGlobal;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+const QByteArray k_listing =
+    "tcp        0      0 0.0.0.0:8080            0.0.0.0:*               LISTEN     \n"
+    "tcp6       0      0 :::63002                :::*                    LISTEN     \n"
+    "unix  2      [ ACC ]     STREAM     LISTENING     17617    /run/sock.443x";
+
+TEST(PortListing, PortMustEndAtAWordBoundary)
+{
+    const struct
+    {
+        int port;
+        bool listed;
+    } rows[] = {{8080, true}, {80, false}, {808, false}, {63002, true}, {6300, false}, {443, false}, {22, false}};
+    for (const auto &row : rows)
+        EXPECT_EQ(CGlobal::isPortListed(k_listing, row.port), row.listed) << row.port;
+    EXPECT_FALSE(CGlobal::isPortListed(QByteArray(), 8080));
+}
+
+TEST(WaitProcessesGone, EmptyListAnswersAtOnceWithoutCommand)
+{
+    runtimetest::ensureCoreApplication();
+    const QByteArray savedPath = qgetenv("PATH");
+    QTemporaryDir empty;
+    qputenv("PATH", empty.path().toLocal8Bit()); // no shell could start
+    runtimetest::ProgramLog log;
+    const bool gone = CGlobal::waitProcessesGone({});
+    qputenv("PATH", savedPath);
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(log.text().contains(QStringLiteral("Failed to exec"))) << log.text().toStdString();
+}
+
+TEST(KillProcesses, NothingToKillIsWarnedAndTrue)
+{
+    runtimetest::ensureCoreApplication();
+    runtimetest::ProgramLog log;
+    const QString name = QStringLiteral("tbxnone%1").arg(::getpid());
+    EXPECT_TRUE(CGlobal::killProcesses({name}));
+    const QString warning = CGlobal::g_strings.getWarning(TarvoBinary::WARN_8);
+    EXPECT_TRUE(log.text().contains(QString(warning).replace(QStringLiteral("%1"),
+                                                             QStringLiteral("killall -q -9 ") + name)))
+        << log.text().toStdString();
+}
+
+TEST(KillProcesses, NameThatIsNoPlainProgramNameIsRefused)
+{
+    runtimetest::ensureCoreApplication();
+    runtimetest::ProgramLog log;
+    EXPECT_FALSE(CGlobal::killProcesses({QStringLiteral("x; touch /tmp/tbx-should-not-exist")}));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/tbx-should-not-exist")));
+    EXPECT_FALSE(log.text().contains(QStringLiteral("killall"))) << log.text().toStdString();
+}
+
+struct HostsCase
+{
+    const char *name;
+    const char *content;
+    bool ok;
+    TarvoBinary::ErrorNumber error;
+};
+
+class HostsFile : public testing::TestWithParam<HostsCase>
+{
+};
+
+TEST_P(HostsFile, Decides)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hosts"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().content);
+    file.close();
+    runtimetest::ProgramLog log;
+    CaptureStdout();
+    EXPECT_EQ(CGlobal::checkHostsFile(path), GetParam().ok);
+    const std::string shown = GetCapturedStdout();
+    if (GetParam().ok) {
+        EXPECT_EQ(shown, "");
+    } else {
+        const QString error = CGlobal::g_strings.getError(GetParam().error);
+        EXPECT_EQ(shown, (error + QStringLiteral("\n")).toStdString());
+        EXPECT_TRUE(log.text().contains(QStringLiteral("[ERROR]")) && log.text().contains(error))
+            << log.text().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HostsFile,
+    testing::Values(
+        HostsCase{"Plain", "127.0.0.1 localhost\n", true, TarvoBinary::ERR_260},
+        HostsCase{"AnyCaseAfterAlias", "127.0.0.1\tmy-host   LocalHost  \n", true, TarvoBinary::ERR_260},
+        HostsCase{"TabsAndTrailingName", "  ::1\t\tip6-loopback\tlocalhost", true, TarvoBinary::ERR_260},
+        HostsCase{"CommentedOut", "# 127.0.0.1 localhost\n10.0.0.1 other\n", false, TarvoBinary::ERR_260},
+        HostsCase{"IndentedComment", "   #127.0.0.1 localhost\n", false, TarvoBinary::ERR_260},
+        HostsCase{"OnlyLocaldomain", "127.0.0.1 localhost.localdomain\n", false, TarvoBinary::ERR_260},
+        HostsCase{"NameAtTheStart", "localhost 127.0.0.1\n", false, TarvoBinary::ERR_260},
+        HostsCase{"Empty", "", false, TarvoBinary::ERR_260}),
+    [](const testing::TestParamInfo<HostsCase> &info) { return std::string(info.param.name); });
+
+TEST(HostsFileAccess, MissingAndUnreadable)
+{
+    QTemporaryDir dir;
+    runtimetest::ProgramLog log;
+    CaptureStdout();
+    EXPECT_FALSE(CGlobal::checkHostsFile(dir.filePath(QStringLiteral("absent"))));
+    EXPECT_EQ(GetCapturedStdout(), (CGlobal::g_strings.getError(TarvoBinary::ERR_258) + "\n").toStdString());
+    // A directory cannot be opened as a text file, even by root.
+    CaptureStdout();
+    EXPECT_FALSE(CGlobal::checkHostsFile(dir.path()));
+    EXPECT_EQ(GetCapturedStdout(), (CGlobal::g_strings.getError(TarvoBinary::ERR_259) + "\n").toStdString());
+}
+
+} // namespace
