@@ -565,7 +565,9 @@ int hold()
         {"BIN", app + "/x64"},
         {"ROOT", root},
         {"CASE", "/proc/1/fd/" + std::to_string(caseFd)},
-        {"SELF", selfPath()},
+        // The build tree may lie under the /tmp this case has hidden; the holder stays
+        // reachable as PID 1's executable.
+        {"SELF", "/proc/1/exe"},
     };
     std::cout << "case: " << (file.title.empty() ? casePath : file.title) << "\n";
     CaseRunner runner(std::move(file), vars);
