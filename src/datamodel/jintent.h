@@ -193,6 +193,9 @@ private:
     bool adoptIntent(const QString &key, const JSharedPtr &child);
     bool adoptIntentList(const QString &key, const JIntentList &list);
     bool adoptAppendIntent(const QString &key, const JSharedPtr &child);
+    // A repeated element: a single string or child becomes a list, a list grows.
+    void addRepeatedMember(const QString &key, const QVariant *existing, const JSharedPtr &child,
+                           const QString &text);
     // State of one generic read: the text still to be fed to the reader and the
     // names shared across the document.
     class ReadContext;

@@ -403,23 +403,11 @@ JSharedPtr CJIntent::readSimpleAt(QXmlStreamReader &reader, QString name, const 
         else
             parent->setString(name, text);
         break;
-    case Kind::String: {
-        const QString first = existing->toString();
-        parent->remove(name);
-        parent->setStringList(name, QStringList{first, text});
-        break;
-    }
+    case Kind::String:
     case Kind::StringList:
-        parent->appendString(name, text);
-        break;
-    case Kind::Intent: {
-        const JSharedPtr first = existing->value<JSharedPtr>();
-        parent->remove(name);
-        parent->adoptIntentList(name, JIntentList{first, result});
-        break;
-    }
+    case Kind::Intent:
     case Kind::IntentList:
-        parent->adoptAppendIntent(name, result);
+        parent->addRepeatedMember(name, existing, result, text);
         break;
     // A member the registered class already holds takes the text by its kind.
     case Kind::Bool:

@@ -334,25 +334,8 @@ JSharedPtr CJIntent::readGenericAt(QXmlStreamReader &reader, QString name, const
                 parent->m_members.insert(memberName, new QVariant(text));
             }
             break;
-        case Kind::String: {
-            const QString first = existing->toString();
-            parent->remove(memberName);
-            parent->setStringList(memberName, QStringList{first, text});
-            break;
-        }
-        case Kind::StringList:
-            parent->appendString(memberName, text);
-            break;
-        case Kind::Intent: {
-            const JSharedPtr first = existing->value<JSharedPtr>();
-            parent->remove(memberName);
-            parent->adoptIntentList(memberName, JIntentList{first, result});
-            break;
-        }
-        case Kind::IntentList:
-            parent->adoptAppendIntent(memberName, result);
-            break;
         default:
+            parent->addRepeatedMember(memberName, existing, result, text);
             break;
         }
     } else if (!result) {
@@ -361,4 +344,31 @@ JSharedPtr CJIntent::readGenericAt(QXmlStreamReader &reader, QString name, const
         result->setString(name, text);
     }
     return result;
+}
+
+void CJIntent::addRepeatedMember(const QString &key, const QVariant *existing,
+                                 const JSharedPtr &child, const QString &text)
+{
+    switch (kindOf(existing)) {
+    case Kind::String: {
+        const QString first = existing->toString();
+        remove(key);
+        setStringList(key, QStringList{first, text});
+        break;
+    }
+    case Kind::StringList:
+        appendString(key, text);
+        break;
+    case Kind::Intent: {
+        const JSharedPtr first = existing->value<JSharedPtr>();
+        remove(key);
+        adoptIntentList(key, JIntentList{first, child});
+        break;
+    }
+    case Kind::IntentList:
+        adoptAppendIntent(key, child);
+        break;
+    default:
+        break;
+    }
 }
