@@ -22,6 +22,7 @@
 
 #include <cstdio>
 
+#include "support/loopbackports.h"
 #include "engine/httpconnection.h"
 #include "runtime/global.h"
 
@@ -40,30 +41,8 @@ struct CBenchSetup
 };
 CBenchSetup g_setup;
 
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
-bool canConnect(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
-}
+using loopback::canConnect;
+using loopback::freePort;
 
 // Runs a program to its end; its exit code, or -1 when it could not run.
 int runProgram(const QString &program, const QStringList &args, const QProcessEnvironment &env)
