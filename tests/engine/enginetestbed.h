@@ -5,6 +5,8 @@
 // launcher writes it, and the probe's log lands in "tarvo/binarylog".
 
 #include <QCoreApplication>
+
+#include "support/coreapplication.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -34,16 +36,7 @@ namespace enginetest {
 using loopback::canConnect;
 using loopback::freePort;
 
-inline void ensureCoreApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "tarvo_unit_tests";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = new QCoreApplication(argc, argv);
-    (void)app;
-}
+using testsupport::ensureCoreApplication;
 
 inline QString binDir()
 {

@@ -3,6 +3,8 @@
 // Small fixtures shared by the runtime tests.
 
 #include <QCoreApplication>
+
+#include "support/coreapplication.h"
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -14,17 +16,7 @@
 
 namespace runtimetest {
 
-// Event loops need an application object; one per test process, never destroyed.
-inline void ensureCoreApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "tarvo_unit_tests";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = new QCoreApplication(argc, argv);
-    (void)app;
-}
+using testsupport::ensureCoreApplication;
 
 // Puts the given bytes (then end of input) on standard input for the fixture's lifetime.
 class StdinFeed
