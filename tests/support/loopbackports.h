@@ -3,31 +3,47 @@
 // Loopback ports for test and benchmark programs that run side by side on one machine.
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <string>
 
 namespace loopback {
 
+// Claims a name in the abstract socket namespace: an exclusive lock across every process of
+// the machine (its network namespace) that creates no file. The socket it returns holds the
+// claim until it is closed or the process ends; -1 when someone else holds the name.
+inline int claimMachineWide(const std::string &name)
+{
+    sockaddr_un addr{};
+    if (name.size() >= sizeof addr.sun_path)
+        return -1;
+    addr.sun_family = AF_UNIX;
+    // A leading zero byte puts the name in the abstract namespace.
+    name.copy(addr.sun_path + 1, name.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&addr), length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // A loopback port pair (port - 1, port) that no other test of this machine takes. Test
-// processes run side by side, so the ports come from below the kernel's ephemeral range (no
-// client socket ever gets them) and each pair is claimed with a lock held until the process ends.
+// processes of several build trees run side by side, so the ports come from below the
+// kernel's ephemeral range (no client socket ever gets them) and each pair is claimed
+// machine-wide until the process ends.
 inline int freePort()
 {
     for (int attempt = 0; attempt < 2000; ++attempt) {
         const int port = 20001 + 2 * static_cast<int>((::getpid() * 7919 + attempt * 104729) % 5000);
-        const std::string lockPath = "/tmp/tarvo-test-port-" + std::to_string(port) + ".lock";
-        const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (lockFd < 0)
+        const int claim = claimMachineWide("tarvo-test-port-" + std::to_string(port));
+        if (claim < 0)
             continue;
-        if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(lockFd);
-            continue;
-        }
         bool bindable = true;
         for (const int p : {port - 1, port}) {
             const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -41,8 +57,8 @@ inline int freePort()
             ::close(fd);
         }
         if (bindable)
-            return port; // the lock stays held by this process
-        ::close(lockFd);
+            return port; // the claim stays held by this process
+        ::close(claim);
     }
     return 0;
 }
