@@ -112,6 +112,9 @@ int main(int argc, char **argv)
         ini.setValue(QStringLiteral("FTP/port"), QStringLiteral("disabled"));
     }
     QProcess standin;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVO_STANDIN_INSTANCE_FILE"), temp.filePath(QStringLiteral("instance#")));
+    standin.setProcessEnvironment(env);
     standin.setStandardOutputFile(QProcess::nullDevice());
     standin.start(g_setup.binDir + QStringLiteral("/tarvo_service_x64"), {QStringLiteral("-debuglogdir"), temp.path()});
     bool ready = standin.waitForStarted(10000);

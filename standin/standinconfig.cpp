@@ -68,7 +68,9 @@ bool CStandinConfig::parseArguments(const QStringList &args, QString &error)
 
 QString CStandinConfig::instanceFilePath()
 {
-    return QStringLiteral("/var/tmp/instance#");
+    // Tests and benchmarks outside a namespace keep the machine's own instance file untouched.
+    const QString elsewhere = QString::fromLocal8Bit(qgetenv("TARVO_STANDIN_INSTANCE_FILE"));
+    return elsewhere.isEmpty() ? QStringLiteral("/var/tmp/instance#") : elsewhere;
 }
 
 QString CStandinConfig::findSettingsFile() const

@@ -38,6 +38,7 @@ public:
     // Records the debug log directory in the instance file the client reads.
     bool writeInstanceFile(QString &error) const;
 
+    // "/var/tmp/instance#", or the file TARVO_STANDIN_INSTANCE_FILE names.
     static QString instanceFilePath();
 
 private:

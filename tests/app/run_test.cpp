@@ -199,9 +199,12 @@ TEST_F(EngineShutdown, AnEngineStillRunningAfterTheWaitIsAFailure)
         ini.setValue(QStringLiteral("FTP/port"), QStringLiteral("disabled"));
     }
     QProcess standin;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVO_STANDIN_INSTANCE_FILE"), app.filePath(QStringLiteral("instance#")));
+    standin.setProcessEnvironment(env);
     standin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     standin.setStandardOutputFile(QProcess::nullDevice());
-    standin.start(engine, QStringList());
+    standin.start(engine, {QStringLiteral("-debuglogdir"), app.path()});
     ASSERT_TRUE(standin.waitForStarted(10000));
     standin.closeWriteChannel();
     bool listening = false;

@@ -107,6 +107,8 @@ public:
     }
     QString settingsFile() const { return m_dir.filePath(QStringLiteral("tarvo/tarvo.ini")); }
     QString recordFile() const { return m_dir.filePath(QStringLiteral("requests.jsonl")); }
+    // Where the stand-in records its debug log directory instead of the machine's file.
+    QString instanceFile() const { return m_dir.filePath(QStringLiteral("instance#")); }
 
     void setSetting(const QString &key, const QString &value)
     {
@@ -126,6 +128,7 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TARVO_STANDIN_RECORD"), recordFile());
+        env.insert(QStringLiteral("TARVO_STANDIN_INSTANCE_FILE"), instanceFile());
         if (!scenario.isEmpty()) {
             const QString folder = m_dir.filePath(QStringLiteral("scenario"));
             QDir().mkpath(folder);

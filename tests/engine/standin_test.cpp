@@ -36,6 +36,16 @@ TEST(StandinEngine, InstallsItsCertificateAndKeepsTheKeyPrivate)
     EXPECT_EQ(key.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), 0);
 }
 
+// The debug log directory is recorded in the instance file the test names.
+TEST(StandinEngine, RecordsItsDebugLogDirInTheInstanceFileItIsGiven)
+{
+    CEngineTestBed bed;
+    ASSERT_TRUE(bed.startStandin());
+    QFile record(bed.instanceFile());
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_EQ(record.readAll(), QFile::encodeName(QStringLiteral("debuglogdir=") + bed.dir() + QLatin1Char('\n')));
+}
+
 // Replies of a route are handed out in turn, the last one repeats; paths ignore case; the
 // listener opens only after the chosen delay.
 TEST(StandinEngine, ScenarioSequencesAndListenDelay)
