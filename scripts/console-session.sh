@@ -2,11 +2,15 @@
 # One console session against the engine of the bin directory given (the stand-in in a
 # build tree): login, getenginestatus, shutdownengine, each printing what the engine
 # answered. Its temp directory and settings file are private to this session and removed
-# at the end; the engine the login started is gone when the script ends.
+# at the end, with the engine's instance file when it names them; the engine the login
+# started is gone when the script ends.
 set -uo pipefail
 bin_dir=$(cd "${1:?usage: console-session.sh <bin dir>}" && pwd)
 client="$bin_dir/tarvo_bin_x64"
-base=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-session.XXXXXX")
+base=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-session.XXXXXX") || exit 1
+# Written as the engine records it, so its instance file can be matched below.
+base=$(cd "$base" && pwd) || exit 1
+instance_file=/var/tmp/instance#
 
 # The engine started for this session names our private base on its command line.
 session_engines() {
@@ -25,6 +29,11 @@ finish() {
   for pid in $(session_engines); do
     kill "$pid" 2>/dev/null || true
   done
+  # The engine records the base it was given; a record naming another base is not ours.
+  if [ -f "$instance_file" ] && [ ! -L "$instance_file" ] \
+    && [ "$(grep -i '^debuglogdir=' "$instance_file" | tail -n 1 | cut -d= -f2-)" = "$base" ]; then
+    rm -f "$instance_file"
+  fi
   rm -rf "$base"
   exit "$status"
 }
