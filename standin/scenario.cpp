@@ -57,6 +57,9 @@ bool CScenario::readReply(const QJsonObject &json, CCannedReply &reply, QString 
         error = QStringLiteral("unknown fault \"%1\"").arg(json.value(QStringLiteral("fault")).toString());
         return false;
     }
+    const QJsonObject pace = json.value(QStringLiteral("pace")).toObject();
+    reply.paceBytes = pace.value(QStringLiteral("bytes")).toInt(0);
+    reply.pacePauseMs = pace.value(QStringLiteral("pause_ms")).toInt(0);
     const QJsonObject headers = json.value(QStringLiteral("headers")).toObject();
     for (auto it = headers.begin(); it != headers.end(); ++it)
         reply.headers.append(qMakePair(it.key().toUtf8(), it.value().toString().toUtf8()));

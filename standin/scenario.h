@@ -20,6 +20,8 @@ struct CCannedReply
     QByteArray contentType = "text/xml";
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0; // before the reply (or before the close)
+    int paceBytes = 0; // when set, the body goes out this many bytes at a time
+    int pacePauseMs = 0; // before each further piece
     Fault fault = Fault::None;
 };
 
@@ -48,7 +50,9 @@ struct CLoginOutcome
 //                         only that pair is let in, others get 401), and the reply keys
 //   "routes"              [{"method", "path", "replies": one reply or a list}]
 // Reply keys: "status", "body" or "body_file", "content_type", "headers" {name: value},
-// "delay_ms", "fault" ("close_mid_reply", "close_without_reply").
+// "delay_ms", "fault" ("close_mid_reply", "close_without_reply"), "pace" {"bytes", "pause_ms"}
+// (the body in pieces of that size with a pause before each further one: a slow reply, or
+// one that stalls midway).
 class CScenario
 {
 public:

@@ -41,6 +41,20 @@ void replyHalfAndDrop(const httplib::Request &req, const CCannedReply &reply)
     dropConnection(req);
 }
 
+// The body with its full length announced, written piece by piece.
+void paceContent(httplib::Response &res, const CCannedReply &reply)
+{
+    const QByteArray body = reply.body;
+    const size_t piece = static_cast<size_t>(reply.paceBytes);
+    const unsigned long pauseMs = static_cast<unsigned long>(qMax(0, reply.pacePauseMs));
+    res.set_content_provider(static_cast<size_t>(body.size()), reply.contentType.toStdString(),
+                             [body, piece, pauseMs](size_t offset, size_t length, httplib::DataSink &sink) {
+                                 if (offset > 0)
+                                     QThread::msleep(pauseMs);
+                                 return sink.write(body.constData() + offset, qMin(piece, length));
+                             });
+}
+
 } // namespace
 
 CStandinServer::CStandinServer(CScenario *scenario, CEngineWorld *world, CRequestRecorder *recorder)
@@ -143,6 +157,10 @@ void CStandinServer::handle(const httplib::Request &req, httplib::Response &res)
     res.status = reply.status;
     for (const auto &header : reply.headers)
         res.set_header(header.first.toStdString(), header.second.toStdString());
+    if (reply.paceBytes > 0) {
+        paceContent(res, reply);
+        return;
+    }
     res.set_content(reply.body.toStdString(), reply.contentType.toStdString());
 }
 
