@@ -95,12 +95,25 @@ void routeEngineOutput(QProcess *process)
 
 enum class CheckOutcome { KeepWaiting, Answered, Failed };
 
+// The engine runs but cannot be trusted: no later check would change that. It is left
+// running, as after a failure status.
+CheckOutcome refuseCertificate(const QString &problem, QString &reason)
+{
+    TARVO_LOG(3, fillPlaceholders(QStringLiteral("The engine's certificate failed verification: %1"), {problem}));
+    reason = fillPlaceholders(CGlobal::g_strings.getInfo(INFO_179), {problem});
+    return CheckOutcome::Failed;
+}
+
 CheckOutcome checkLaunch(const CSessionSettings &settings, int checksLeft, int &status, QString &text,
                          QString &reason)
 {
     const bool read = CGlobal::readEngineLaunchStatus(status, text);
+    QString problem;
     if (!read || status == CEngineLaunchStatus::k_noOutcomeYet) {
-        if (CSessionManager::checkEngineAlive(settings)) {
+        const CSessionManager::ProbeAnswer answer = CSessionManager::probeEngine(settings, &problem);
+        if (answer == CSessionManager::ProbeAnswer::CertificateRefused)
+            return refuseCertificate(problem, reason);
+        if (answer == CSessionManager::ProbeAnswer::Answered) {
             TARVO_LOG(3, fillPlaceholders(QStringLiteral("%1 started successfully."),
                                           {QLatin1String(k_engineProgramName)}));
             CGlobal::waitMs(k_settlePauseMs);
@@ -115,8 +128,9 @@ CheckOutcome checkLaunch(const CSessionSettings &settings, int checksLeft, int &
     }
     if (status == CEngineLaunchStatus::k_stillPreparing) {
         TARVO_LOG(3, fillPlaceholders(QStringLiteral("%1 - %2"), {text, QString::number(checksLeft)}));
-        // While the engine still prepares, its answer does not count.
-        CSessionManager::checkEngineAlive(settings);
+        // While the engine still prepares, its answer does not count; a refused certificate does.
+        if (CSessionManager::probeEngine(settings, &problem) == CSessionManager::ProbeAnswer::CertificateRefused)
+            return refuseCertificate(problem, reason);
         return CheckOutcome::KeepWaiting;
     }
     if (status == CEngineLaunchStatus::k_databaseCopyFailed) {

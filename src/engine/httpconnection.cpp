@@ -19,13 +19,17 @@ const char *const k_cipherList =
     "!3DES:!MD5:!PSK";
 const char *const k_headers[] = {"Content-Type: text/xml", "Accept: text/xml"};
 const char *const k_noProxy = "localhost";
-// Only https: a redirect must never carry a password or a payload key in clear.
-const char *const k_redirectProtocols = "https";
 const char *const k_systemCaPath = "/etc/ssl/certs";
 const int k_defaultConnectTimeout = 60;
+const long k_stallBytesPerSecond = 1;
+const int k_maxRedirects = 5;
 
 const char *const k_failureText = "WriteHttpData: Communication finished with error %1 : %2. Extended error %3";
 const char *const k_serverHint = "\nPlease check whether the server is running or specified ports are blocked.";
+const char *const k_certificateLine =
+    "Error: the engine's certificate could not be verified: %1. See the README on the engine certificate.";
+const char *const k_redirectRefusedLine = "Redirect to %1 refused: not the same scheme, host and port";
+const char *const k_redirectRefusedFailure = "Redirect refused. HTTP return code: %1";
 
 // The texts and rules in which a GET differs from a POST.
 struct CMethodRules
@@ -47,16 +51,49 @@ CURL *createEasyHandle()
     return curl_easy_init();
 }
 
+// The certificate and host-name checks (60 also stands for an unknown issuer since libcurl
+// merged the two codes).
+bool isVerificationFailure(CURLcode code)
+{
+    return code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE
+           || code == CURLE_SSL_ISSUER_ERROR;
+}
+
+bool isRedirectStatus(long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+int defaultPort(const QString &scheme)
+{
+    if (scheme == QLatin1String("https"))
+        return 443;
+    return scheme == QLatin1String("http") ? 80 : -1;
+}
+
+// A redirect may only move within the engine the caller addressed: anywhere else would be
+// handed the request again, credentials and payload key included.
+bool isSameOrigin(const QUrl &origin, const QUrl &target)
+{
+    const QString scheme = origin.scheme().toLower();
+    return target.isValid() && scheme == target.scheme().toLower()
+           && origin.host(QUrl::FullyDecoded).compare(target.host(QUrl::FullyDecoded), Qt::CaseInsensitive) == 0
+           && origin.port(defaultPort(scheme)) == target.port(defaultPort(scheme));
+}
+
 } // namespace
 
 CHttpConnection::HandleFactory CHttpConnection::g_handleFactory = &createEasyHandle;
+bool CHttpConnection::g_verificationFailureShown = false;
+int CHttpConnection::g_stallSeconds = 300;
 
 CHttpConnection::CHttpConnection(bool skipTlsVerification)
     : QObject(nullptr),
       mp_handle(nullptr),
       m_connectTimeout(k_defaultConnectTimeout),
       m_followLocation(true),
-      m_skipTlsVerification(skipTlsVerification)
+      m_skipTlsVerification(skipTlsVerification),
+      m_errorBuffer{}
 {
     createHandle();
     connect(this, &CHttpConnection::connectionError, this, &CHttpConnection::slotError);
@@ -146,11 +183,57 @@ void CHttpConnection::setTlsOptions()
     curl_easy_setopt(mp_handle, CURLOPT_CAPATH, info && info->capath ? info->capath : k_systemCaPath);
 }
 
+// Redirects are followed here rather than by libcurl, so that each target is checked
+// before anything is sent to it; the methods change as libcurl's own following changes them.
+CURLcode CHttpConnection::performFollowing(bool post, const QUrl &origin, QByteArray *sink, RedirectEnd &end)
+{
+    end = RedirectEnd::None;
+    for (int followed = 0;; ++followed) {
+        const int replyStart = sink->size();
+        m_errorBuffer[0] = '\0';
+        const CURLcode code = curl_easy_perform(mp_handle);
+        long status = 0;
+        curl_easy_getinfo(mp_handle, CURLINFO_RESPONSE_CODE, &status);
+        const char *next = nullptr;
+        if (code != CURLE_OK || !m_followLocation || !isRedirectStatus(status)
+            || curl_easy_getinfo(mp_handle, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next)
+            return code;
+        const QByteArray target(next);
+        const QUrl targetUrl(QString::fromUtf8(target), QUrl::StrictMode);
+        if (!isSameOrigin(origin, targetUrl)) {
+            const QString shown = targetUrl.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+            TARVO_LOG(3, fillPlaceholders(QLatin1String(k_redirectRefusedLine), {CLogMask::maskUrl(shown)}));
+            end = RedirectEnd::Refused;
+            return code;
+        }
+        if (followed == k_maxRedirects)
+            return CURLE_TOO_MANY_REDIRECTS;
+        // 301, 302 and 303 turn a POST into a GET; 307 and 308 repeat the request as it was.
+        if (post && status <= 303)
+            curl_easy_setopt(mp_handle, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(mp_handle, CURLOPT_URL, target.constData());
+        // The redirect's own body is no part of the reply.
+        sink->truncate(replyStart);
+    }
+}
+
+void CHttpConnection::noteVerificationFailure(CURLcode code, const QString &reason)
+{
+    if (!isVerificationFailure(code))
+        return;
+    m_verificationFailure = reason;
+    if (g_verificationFailureShown)
+        return;
+    g_verificationFailureShown = true;
+    CGlobal::printToConsole(fillPlaceholders(QLatin1String(k_certificateLine), {reason}) + QLatin1Char('\n'));
+}
+
 int CHttpConnection::sendRequest(bool post, const QString &url, const QByteArray &body, QByteArray *response)
 {
     const CMethodRules &rules = post ? k_postRules : k_getRules;
     QByteArray discarded;
     QByteArray *sink = response ? response : &discarded;
+    m_verificationFailure.clear();
     const QUrl parsed = validateUrl(url);
     if (parsed.isEmpty()) {
         emit connectionError(fillPlaceholders(QStringLiteral("Invalid URL: %1"), {url}));
@@ -173,8 +256,7 @@ int CHttpConnection::sendRequest(bool post, const QString &url, const QByteArray
     curl_easy_setopt(mp_handle, CURLOPT_URL, urlBytes.constData());
     curl_easy_setopt(mp_handle, CURLOPT_SSL_CIPHER_LIST, k_cipherList);
     curl_easy_setopt(mp_handle, CURLOPT_USERAGENT, k_userAgent);
-    curl_easy_setopt(mp_handle, CURLOPT_FOLLOWLOCATION, m_followLocation ? 1L : 0L);
-    curl_easy_setopt(mp_handle, CURLOPT_REDIR_PROTOCOLS_STR, k_redirectProtocols);
+    curl_easy_setopt(mp_handle, CURLOPT_FOLLOWLOCATION, 0L);
     setTlsOptions();
     curl_easy_setopt(mp_handle, CURLOPT_POST, post ? 1L : 0L);
 
@@ -201,21 +283,36 @@ int CHttpConnection::sendRequest(bool post, const QString &url, const QByteArray
         curl_easy_setopt(mp_handle, CURLOPT_POST, 0L);
     curl_easy_setopt(mp_handle, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(mp_handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_connectTimeout));
+    // No overall limit, so large replies that keep flowing are never cut; a stalled one is.
+    curl_easy_setopt(mp_handle, CURLOPT_LOW_SPEED_LIMIT, k_stallBytesPerSecond);
+    curl_easy_setopt(mp_handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(g_stallSeconds));
+    curl_easy_setopt(mp_handle, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(mp_handle, CURLOPT_WRITEDATA, sink);
     curl_easy_setopt(mp_handle, CURLOPT_WRITEFUNCTION, &CHttpConnection::writeToString);
     curl_easy_setopt(mp_handle, CURLOPT_NOPROXY, k_noProxy);
 
-    code = curl_easy_perform(mp_handle);
+    RedirectEnd redirectEnd = RedirectEnd::None;
+    code = performFollowing(post, parsed, sink, redirectEnd);
     curl_slist_free_all(headers);
+    // The buffer must not outlive its request on a handle that is reused or reset.
+    curl_easy_setopt(mp_handle, CURLOPT_ERRORBUFFER, nullptr);
 
     long status = 0;
     curl_easy_getinfo(mp_handle, CURLINFO_RESPONSE_CODE, &status);
+    const QString codeText = QString::fromUtf8(curl_easy_strerror(code));
+    const QString reason = QString::fromUtf8(m_errorBuffer).trimmed();
     QString failure = fillPlaceholders(QLatin1String(k_failureText),
-                                       {QString::number(code), QString::fromUtf8(curl_easy_strerror(code)),
-                                        QString::number(status)});
+                                       {QString::number(code), codeText, QString::number(status)});
+    if (!reason.isEmpty())
+        failure += QStringLiteral(" (") + reason + QLatin1Char(')');
+    noteVerificationFailure(code, reason.isEmpty() ? codeText : reason);
     int result = TransferError;
     switch (code) {
     case CURLE_OK:
+        if (redirectEnd == RedirectEnd::Refused) {
+            failure = fillPlaceholders(QLatin1String(k_redirectRefusedFailure), {QString::number(status)});
+            break;
+        }
         result = status == 200 ? Success : HttpError;
         if (result == HttpError)
             failure = fillPlaceholders(QLatin1String(rules.statusText), {QString::number(status)});

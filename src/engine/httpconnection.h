@@ -48,6 +48,13 @@ public:
     using HandleFactory = CURL *(*)();
     static HandleFactory setHandleFactory(HandleFactory factory);
 
+    // libcurl's reason when the last request failed its certificate or host-name check;
+    // empty otherwise.
+    QString verificationFailure() const { return m_verificationFailure; }
+
+    // A transfer that receives nothing for this long is abandoned; tests shorten it.
+    static int g_stallSeconds;
+
 signals:
     void connectionError(const QString &errorString);
 
@@ -55,15 +62,24 @@ public slots:
     void slotError(const QString &errorString);
 
 private:
+    enum class RedirectEnd { None, Refused };
+
     int sendRequest(bool post, const QString &url, const QByteArray &body, QByteArray *response);
     void setTlsOptions();
+    CURLcode performFollowing(bool post, const QUrl &origin, QByteArray *sink, RedirectEnd &end);
+    void noteVerificationFailure(CURLcode code, const QString &reason);
 
     static HandleFactory g_handleFactory;
+    // The certificate failure is explained on the console once per run, however many
+    // requests meet it.
+    static bool g_verificationFailureShown;
 
     CURL *mp_handle;
     int m_connectTimeout;
     bool m_followLocation;
     bool m_skipTlsVerification;
+    QString m_verificationFailure;
+    char m_errorBuffer[CURL_ERROR_SIZE];
 };
 
 } // namespace TarvoBinary

@@ -143,25 +143,37 @@ void CSessionManager::parseSessionResponse(const QByteArray &reply, CSessionRepl
 
 bool CSessionManager::checkEngineAlive(const CSessionSettings &settings)
 {
+    return probeEngine(settings, nullptr) == ProbeAnswer::Answered;
+}
+
+CSessionManager::ProbeAnswer CSessionManager::probeEngine(const CSessionSettings &settings, QString *certificateProblem)
+{
     CSessionSettings probe;
     probe.host = settings.host;
     probe.sslPort = settings.sslPort;
     QByteArray reply;
     int result;
+    QString refused;
     {
         CHttpConnection connection(CGlobal::skipTlsVerification());
         connection.setConnectTimeout(k_probeConnectTimeout);
         result = connection.sendPostRequest(loginUrl(probe), QByteArray(), &reply);
+        refused = connection.verificationFailure();
     }
     if (result == CHttpConnection::Success || result == CHttpConnection::HttpError)
-        return true;
+        return ProbeAnswer::Answered;
+    if (!refused.isEmpty()) {
+        if (certificateProblem)
+            *certificateProblem = refused;
+        return ProbeAnswer::CertificateRefused;
+    }
     if (result == CHttpConnection::Timeout) {
         CGlobal::waitMs(k_waitAfterTimeoutMs);
-        return false;
+        return ProbeAnswer::NoAnswer;
     }
     CGlobal::waitMs(k_firstWaitAfterFailureMs);
     CGlobal::waitMs(k_secondWaitAfterFailureMs);
-    return false;
+    return ProbeAnswer::NoAnswer;
 }
 
 void CSessionManager::removeSession()

@@ -33,6 +33,11 @@ public:
     static void buildLoginRequest(const CSessionSettings &settings, QByteArray *body);
     void parseSessionResponse(const QByteArray &reply, CSessionReply *out);
     static bool checkEngineAlive(const CSessionSettings &settings);
+
+    // The probe with its reason: an engine whose certificate fails verification will not
+    // be reached by waiting, so that answer comes at once with libcurl's reason.
+    enum class ProbeAnswer { Answered, NoAnswer, CertificateRefused };
+    static ProbeAnswer probeEngine(const CSessionSettings &settings, QString *certificateProblem);
     void removeSession();
 
     static QString loginUrl(const CSessionSettings &settings);

@@ -59,18 +59,18 @@ TEST_P(HttpConnectionResult, MatchesTheTransferOutcome)
                                      QStringLiteral("<japi><mode>gui</mode></japi>")});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText.constData();
     EXPECT_EQ(result(run), c.expected);
-    EXPECT_TRUE(bed.log().contains(QString::fromLatin1(c.logLine))) << bed.log().toStdString();
+    EXPECT_TRUE(bed.log().contains(QString::fromLatin1(c.logLine).replace(QLatin1String("%PORT%"), QString::number(bed.port()))))
+        << bed.log().toStdString();
 }
 
 const ResultCase k_resultCases[] = {
     {"Success", "post", true, R"({"routes":[{"path":"/session/*/complex/step","replies":{"body":"<japi><jcode>0</jcode></japi>"}}]})",
      "", 0, "response:\n<japi><jcode>0</jcode></japi>"},
     {"RefusedPortPost", "post", false, "", "", 3,
-     "Warning: HTTPConnectionError: WriteHttpData: Communication finished with error 7 : Couldn't connect to server. "
-     "Extended error 0\nPlease check whether the server is running or specified ports are blocked.."},
+     "Couldn't connect to server)\nPlease check whether the server is running or specified ports are blocked.."},
     {"RefusedPortGetHasNoHint", "get", false, "", "", 3,
      "Warning: HTTPConnectionError: WriteHttpData: Communication finished with error 7 : Couldn't connect to server. "
-     "Extended error 0."},
+     "Extended error 0 (Failed to connect to localhost port "},
     {"Status401Post", "post", true,
      R"({"routes":[{"path":"/session/*/complex/step","replies":{"status":401,"body":"<japi><jcode>401</jcode></japi>"}}]})",
      "", 2, "Warning: HTTPConnectionError: Unable to open HTTP connection. HTTP return code: 401."},
@@ -90,7 +90,7 @@ const ResultCase k_resultCases[] = {
      "Warning: TLS verification of engine connections is turned off"},
     {"RedirectToHttpRefused", "post", true,
      R"({"routes":[{"path":"/session/*/complex/step","replies":{"status":302,"headers":{"Location":"http://127.0.0.1:%PORT%/plain"}}}]})",
-     "", 6, "Communication finished with error 1 :"},
+     "", 6, "Redirect to http://127.0.0.1:%PORT%/plain refused: not the same scheme, host and port"},
     {"RedirectToHttpsFollowed", "post", true,
      R"({"routes":[{"path":"/session/*/complex/step","replies":{"status":302,"headers":{"Location":"https://localhost:%PORT%/final"}}},
                    {"method":"GET","path":"/final","replies":{"body":"<japi><jcode>0</jcode></japi>"}}]})",
@@ -99,6 +99,147 @@ const ResultCase k_resultCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HttpConnectionResult, ::testing::ValuesIn(k_resultCases),
                          [](const ::testing::TestParamInfo<ResultCase> &info) { return std::string(info.param.name); });
+
+// A certificate or host-name failure is explained once on the console with libcurl's reason,
+// which the log's failure line carries too; other failures print nothing.
+TEST(HttpConnectionCertificate, ReasonOnTheConsoleOnceAndInTheLog)
+{
+    const struct { const char *tls; const char *reason; } cases[] = {
+        {"expired", "SSL certificate problem: certificate has expired"},
+        {"wrong_host", "SSL: no alternative certificate subject name matches target host name 'localhost'"},
+        {"untrusted", "SSL certificate problem: self-signed certificate"},
+        {nullptr, nullptr}, // nothing listens
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromLatin1(c.tls ? c.tls : "refused");
+        CEngineTestBed bed;
+        if (c.tls)
+            ASSERT_TRUE(bed.startStandin(QJsonObject{{"tls", c.tls}})) << name.toStdString();
+        const CProbeRun run = bed.probe({QStringLiteral("postget"), bed.url(QStringLiteral("/Session/create")), QString()});
+        const QString console = QString::fromUtf8(run.stdoutText);
+        if (!c.reason) {
+            EXPECT_FALSE(console.contains(QStringLiteral("Error:"))) << console.toStdString();
+            continue;
+        }
+        const QString reason = QString::fromLatin1(c.reason);
+        EXPECT_EQ(result(run, 0), 6) << name.toStdString();
+        EXPECT_EQ(result(run, 1), 6) << name.toStdString();
+        EXPECT_TRUE(console.startsWith(QStringLiteral("Error: the engine's certificate could not be verified: %1. See the README "
+                                                      "on the engine certificate.\n{").arg(reason)))
+            << console.toStdString();
+        EXPECT_EQ(console.count(QStringLiteral("could not be verified")), 1) << name.toStdString();
+        EXPECT_EQ(bed.log().count(QStringLiteral("Communication finished with error 60 : SSL peer certificate or SSH remote key "
+                                                 "was not OK. Extended error 0 (%1).").arg(reason)), 2)
+            << bed.log().toStdString();
+    }
+}
+
+// A transfer that receives nothing for the stall limit ends as a time-out (shortened to two
+// seconds here), whether the engine never answers or stops midway; a large reply that keeps
+// flowing for longer than the limit arrives whole.
+TEST(HttpConnectionStall, SilenceEndsTheTransferFlowDoesNot)
+{
+    const QString large = QStringLiteral("<japi><jcode>0</jcode><data>%1</data></japi>").arg(QString(64 * 1024, QLatin1Char('x')));
+    const QJsonObject slowly{{"bytes", 4096}, {"pause_ms", 400}};
+    const QJsonObject stalls{{"bytes", 1024}, {"pause_ms", 60000}};
+    CEngineTestBed bed;
+    ASSERT_TRUE(bed.startStandin(QJsonObject{{"routes", QJsonArray{
+        route("POST", "/never", QJsonArray{QJsonObject{{"delay_ms", 60000}}}),
+        route("POST", "/stalls", QJsonArray{QJsonObject{{"body", large}, {"pace", stalls}}}),
+        route("POST", "/slowly", QJsonArray{QJsonObject{{"body", large}, {"pace", slowly}}}),
+        route("GET", "/never", QJsonArray{QJsonObject{{"delay_ms", 60000}}})}}}));
+    const struct { const char *name; const char *method; const char *path; int expected; } cases[] = {
+        {"never answers", "post", "/never", 5},
+        {"stalls mid-reply", "post", "/stalls", 5},
+        {"GET never answered", "get", "/never", 3},
+        {"large reply flowing slowly", "post", "/slowly", 0},
+    };
+    for (const auto &c : cases) {
+        const CProbeRun run = bed.probe({QStringLiteral("-stall-seconds"), QStringLiteral("2"), QString::fromLatin1(c.method),
+                                         bed.url(QString::fromLatin1(c.path)), QString()});
+        EXPECT_EQ(result(run), c.expected) << c.name;
+        if (c.expected == 0)
+            EXPECT_EQ(response(run), large) << c.name;
+    }
+    const QString log = bed.log();
+    EXPECT_EQ(log.count(QStringLiteral("error 28 : Timeout was reached. Extended error 0 (Operation too slow. Less than 1 "
+                                       "bytes/sec transferred the last 2 seconds)\nPlease check whether the server")), 1)
+        << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("error 28 : Timeout was reached. Extended error 200 (Operation too slow.")), 1)
+        << log.toStdString();
+}
+
+struct RedirectCase
+{
+    const char *name;
+    const char *location;    // %PORT% is the SSL port
+    int status;
+    int finalReplies;        // how many redirects the route answers before its final reply (-1: always)
+    int expected;
+    int requests;            // recorded by the engine
+    const char *logLine;     // a text the log must hold
+    const char *logLacks;    // a text it must not hold
+};
+
+void PrintTo(const RedirectCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HttpConnectionRedirect : public ::testing::TestWithParam<RedirectCase>
+{
+};
+
+// Redirects are followed within the engine addressed (same scheme, host and port), at most
+// five of them; the request is never handed to another address.
+TEST_P(HttpConnectionRedirect, FollowedOnlyToTheSameOrigin)
+{
+    const RedirectCase &c = GetParam();
+    CEngineTestBed bed;
+    const QString location = QString::fromLatin1(c.location).replace(QLatin1String("%PORT%"), QString::number(bed.port()));
+    const QJsonObject redirect{{"status", c.status}, {"body", "moved"}, {"headers", QJsonObject{{"Location", location}}}};
+    const QJsonObject final{{"body", "<japi><jcode>0</jcode><where>final</where></japi>"}};
+    QJsonArray stepReplies;
+    for (int i = 0; i < (c.finalReplies < 0 ? 1 : c.finalReplies); ++i)
+        stepReplies.append(redirect);
+    if (c.finalReplies >= 0)
+        stepReplies.append(final);
+    ASSERT_TRUE(bed.startStandin(QJsonObject{{"routes", QJsonArray{route("POST", "/session/s1/complex/step", stepReplies),
+                                                                    route("POST", "/final", QJsonArray{final})}}}));
+    const QString body = QStringLiteral("<japi><password>pw</password></japi>");
+    const CProbeRun run = bed.probe({QStringLiteral("post"), bed.url(QStringLiteral("/session/s1/complex/step")), body});
+    EXPECT_EQ(result(run), c.expected);
+    if (c.expected == 0)
+        EXPECT_EQ(response(run), final.value(QStringLiteral("body")).toString());
+    const QList<QJsonObject> requests = bed.requests();
+    EXPECT_EQ(requests.size(), c.requests);
+    for (const QJsonObject &request : requests) {
+        EXPECT_EQ(request.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
+        EXPECT_EQ(request.value(QStringLiteral("body")).toString(), body);
+        EXPECT_EQ(request.value(QStringLiteral("headers")).toObject().value(QStringLiteral("Host")).toString(),
+                  QStringLiteral("localhost:%1").arg(bed.port()));
+    }
+    const QString log = bed.log();
+    EXPECT_TRUE(log.contains(QString::fromLatin1(c.logLine).replace(QLatin1String("%PORT%"), QString::number(bed.port()))))
+        << log.toStdString();
+    if (c.logLacks)
+        EXPECT_FALSE(log.contains(QString::fromLatin1(c.logLacks))) << log.toStdString();
+}
+
+const RedirectCase k_redirectCases[] = {
+    {"SameOrigin307RepeatsThePost", "https://localhost:%PORT%/final", 307, -1, 0, 2, "<where>final</where>", "moved"},
+    {"RelativeLocation308", "/final", 308, -1, 0, 2, "<where>final</where>", nullptr},
+    {"AnotherHostRefused", "https://127.0.0.2:%PORT%/final?token=abc#part", 307, -1, 6, 1,
+     "Redirect to https://127.0.0.2:%PORT%/final refused: not the same scheme, host and port", "token=abc"},
+    {"AnotherPortRefused", "https://localhost/final", 308, -1, 6, 1,
+     "Warning: HTTPConnectionError: Redirect refused. HTTP return code: 308.", nullptr},
+    {"FiveRedirectsFollowed", "/session/s1/complex/step", 307, 5, 0, 6, "<where>final</where>", nullptr},
+    {"SelfLoopEndsAfterFive", "/session/s1/complex/step", 307, -1, 6, 6,
+     "Communication finished with error 47 : Number of redirects hit maximum amount. Extended error 307", nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HttpConnectionRedirect, ::testing::ValuesIn(k_redirectCases),
+                         [](const ::testing::TestParamInfo<RedirectCase> &info) { return std::string(info.param.name); });
 
 // A listener that never accepts: only the connect phase is limited, POST says 5, GET 3.
 TEST(HttpConnectionTimeout, PostReportsTimeoutGetReportsConnectError)
@@ -110,7 +251,11 @@ TEST(HttpConnectionTimeout, PostReportsTimeoutGetReportsConnectError)
     const CProbeRun get = bed.probe({QStringLiteral("-connect-timeout"), QStringLiteral("1"), QStringLiteral("get"), url, QString()});
     EXPECT_EQ(result(post), 5);
     EXPECT_EQ(result(get), 3);
-    EXPECT_TRUE(bed.log().contains(QStringLiteral("error 28 : Timeout was reached. Extended error 0\nPlease check")));
+    const QString log = bed.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("error 28 : Timeout was reached. Extended error 0 (Failed to connect to 127.0.0.1 port ")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(" ms: Timeout was reached)\nPlease check whether the server is running")))
+        << log.toStdString();
 }
 
 TEST(HttpConnectionAddress, BadAddressesAreRefusedBeforeAnyTransfer)

@@ -293,6 +293,17 @@ TEST(EngineProbe, ClosedPortIsNotAliveAfterItsWaits)
     EXPECT_GE(run.out.value(QStringLiteral("elapsedMs")).toInt(), 15000);
 }
 
+// Waiting cannot mend a certificate that fails verification: the probe answers at once,
+// without the pauses it makes for an engine not listening yet.
+TEST(EngineProbe, RefusedCertificateIsNotAliveWithoutWaiting)
+{
+    CEngineTestBed bed;
+    ASSERT_TRUE(bed.startStandin(QJsonObject{{"tls", "untrusted"}}));
+    const CProbeRun run = bed.probe({QStringLiteral("alive"), QStringLiteral("localhost"), QString::number(bed.port())});
+    EXPECT_FALSE(run.out.value(QStringLiteral("alive")).toBool(true));
+    EXPECT_LT(run.out.value(QStringLiteral("elapsedMs")).toInt(), 5000);
+}
+
 // The shutdown request is answered, then the engine ends with the scenario's code.
 TEST(StandinEngine, ShutdownEndsWithTheChosenExitCode)
 {
