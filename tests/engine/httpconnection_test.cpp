@@ -22,6 +22,12 @@ TEST(HttpConnectionGlobal, CleanupWithoutInitAndRepeatedInit)
     TarvoBinary::CHttpConnection::globalCleanup();
 }
 
+// A case's text with "%PORT%" standing for the engine's SSL port.
+QString withPort(const char *text, const CEngineTestBed &bed)
+{
+    return QString::fromLatin1(text).replace(QLatin1String("%PORT%"), QString::number(bed.port()));
+}
+
 const char *const k_okBody = "<japi><jcode>0</jcode><jmessage>fine</jmessage></japi>";
 
 struct ResultCase
@@ -52,15 +58,13 @@ TEST_P(HttpConnectionResult, MatchesTheTransferOutcome)
     if (!setting.isEmpty())
         bed.setSetting(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     if (c.startStandin) {
-        const QByteArray json = QByteArray(c.scenarioJson).replace("%PORT%", QByteArray::number(bed.port()));
-        ASSERT_TRUE(bed.startStandin(QJsonDocument::fromJson(json).object()));
+        ASSERT_TRUE(bed.startStandin(QJsonDocument::fromJson(withPort(c.scenarioJson, bed).toLatin1()).object()));
     }
     const CProbeRun run = bed.probe({QString::fromLatin1(c.method), bed.url(QStringLiteral("/session/s1/complex/step")),
                                      QStringLiteral("<japi><mode>gui</mode></japi>")});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText.constData();
     EXPECT_EQ(result(run), c.expected);
-    EXPECT_TRUE(bed.log().contains(QString::fromLatin1(c.logLine).replace(QLatin1String("%PORT%"), QString::number(bed.port()))))
-        << bed.log().toStdString();
+    EXPECT_TRUE(bed.log().contains(withPort(c.logLine, bed))) << bed.log().toStdString();
 }
 
 const ResultCase k_resultCases[] = {
@@ -113,8 +117,9 @@ TEST(HttpConnectionCertificate, ReasonOnTheConsoleOnceAndInTheLog)
     for (const auto &c : cases) {
         const QString name = QString::fromLatin1(c.tls ? c.tls : "refused");
         CEngineTestBed bed;
-        if (c.tls)
+        if (c.tls) {
             ASSERT_TRUE(bed.startStandin(QJsonObject{{"tls", c.tls}})) << name.toStdString();
+        }
         const CProbeRun run = bed.probe({QStringLiteral("postget"), bed.url(QStringLiteral("/Session/create")), QString()});
         const QString console = QString::fromUtf8(run.stdoutText);
         if (!c.reason) {
@@ -158,8 +163,9 @@ TEST(HttpConnectionStall, SilenceEndsTheTransferFlowDoesNot)
         const CProbeRun run = bed.probe({QStringLiteral("-stall-seconds"), QStringLiteral("2"), QString::fromLatin1(c.method),
                                          bed.url(QString::fromLatin1(c.path)), QString()});
         EXPECT_EQ(result(run), c.expected) << c.name;
-        if (c.expected == 0)
+        if (c.expected == 0) {
             EXPECT_EQ(response(run), large) << c.name;
+        }
     }
     const QString log = bed.log();
     EXPECT_EQ(log.count(QStringLiteral("error 28 : Timeout was reached. Extended error 0 (Operation too slow. Less than 1 "
@@ -196,7 +202,7 @@ TEST_P(HttpConnectionRedirect, FollowedOnlyToTheSameOrigin)
 {
     const RedirectCase &c = GetParam();
     CEngineTestBed bed;
-    const QString location = QString::fromLatin1(c.location).replace(QLatin1String("%PORT%"), QString::number(bed.port()));
+    const QString location = withPort(c.location, bed);
     const QJsonObject redirect{{"status", c.status}, {"body", "moved"}, {"headers", QJsonObject{{"Location", location}}}};
     const QJsonObject final{{"body", "<japi><jcode>0</jcode><where>final</where></japi>"}};
     QJsonArray stepReplies;
@@ -209,8 +215,9 @@ TEST_P(HttpConnectionRedirect, FollowedOnlyToTheSameOrigin)
     const QString body = QStringLiteral("<japi><password>pw</password></japi>");
     const CProbeRun run = bed.probe({QStringLiteral("post"), bed.url(QStringLiteral("/session/s1/complex/step")), body});
     EXPECT_EQ(result(run), c.expected);
-    if (c.expected == 0)
+    if (c.expected == 0) {
         EXPECT_EQ(response(run), final.value(QStringLiteral("body")).toString());
+    }
     const QList<QJsonObject> requests = bed.requests();
     EXPECT_EQ(requests.size(), c.requests);
     for (const QJsonObject &request : requests) {
@@ -220,10 +227,10 @@ TEST_P(HttpConnectionRedirect, FollowedOnlyToTheSameOrigin)
                   QStringLiteral("localhost:%1").arg(bed.port()));
     }
     const QString log = bed.log();
-    EXPECT_TRUE(log.contains(QString::fromLatin1(c.logLine).replace(QLatin1String("%PORT%"), QString::number(bed.port()))))
-        << log.toStdString();
-    if (c.logLacks)
+    EXPECT_TRUE(log.contains(withPort(c.logLine, bed))) << log.toStdString();
+    if (c.logLacks) {
         EXPECT_FALSE(log.contains(QString::fromLatin1(c.logLacks))) << log.toStdString();
+    }
 }
 
 const RedirectCase k_redirectCases[] = {
