@@ -51,6 +51,9 @@ public:
 
     // Reply header and engine exchange (commandexchange.cpp, replyheader.cpp).
     void parseResponseHeader(const QByteArray &reply);
+    // The same from a reply already read; false, with the header as reset, for no tree or a
+    // "jcode" that is not a 32-bit decimal integer.
+    bool readResponseHeader(const JSharedPtr &tree);
     bool hasError() const;
     bool isSessionValid() const;
     bool ensureSession(CSessionSettings &settings);

@@ -79,15 +79,13 @@ bool CBaseCommand::sendCommand(const QString &url, const QByteArray &body, QByte
         result = connection.sendPostRequest(url, body, &reply);
     }
     if (result == CHttpConnection::Success) {
-        if (!readReplyTree(reply)) {
+        if (!readResponseHeader(readReplyTree(reply))) {
             // A reply nobody can read is no answer, whatever its status.
             TARVO_LOG(1, CGlobal::g_strings.getWarning(WARN_5));
-        } else {
-            parseResponseHeader(reply);
-            if (m_jcode == 0)
-                return true;
-            if (m_jcode == k_codeInvalidSession)
-                TARVO_LOG(3, QStringLiteral("The session is invalid"));
+        } else if (m_jcode == 0) {
+            return true;
+        } else if (m_jcode == k_codeInvalidSession) {
+            TARVO_LOG(3, QStringLiteral("The session is invalid"));
         }
     }
     if (m_jcode == 0) {

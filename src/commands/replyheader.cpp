@@ -1,5 +1,7 @@
 // The header of the last engine reply and the handlers that read a whole reply.
 
+#include <QRegularExpression>
+
 #include "commands/basewithstatuscmd.h"
 #include "commands/replytext.h"
 #include "runtime/global.h"
@@ -13,6 +15,22 @@ const int k_codeInvalidSession = 2001;
 const int k_statusRunning = 1;
 const int k_statusAborted = 2;
 
+// The code as the engine writes it: a decimal integer within 32 bits, nothing around it.
+bool readCode(const CJIntent &tree, qint32 &code)
+{
+    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+$"));
+    const QVariant *value = tree.value(QStringLiteral("jcode"));
+    if (!value || value->userType() != QMetaType::QString)
+        return false;
+    const QString text = value->toString();
+    bool inRange = false;
+    const int parsed = text.toInt(&inRange, 10);
+    if (!inRange || !decimal.match(text).hasMatch())
+        return false;
+    code = parsed;
+    return true;
+}
+
 } // namespace
 
 void CBaseCommand::resetResponseHeader()
@@ -25,19 +43,25 @@ void CBaseCommand::resetResponseHeader()
 
 void CBaseCommand::parseResponseHeader(const QByteArray &reply)
 {
+    readResponseHeader(readReplyTree(reply));
+}
+
+bool CBaseCommand::readResponseHeader(const JSharedPtr &tree)
+{
     resetResponseHeader();
-    const JSharedPtr tree = readReplyTree(reply);
     if (!tree)
-        return;
+        return false;
+    // A code nobody can read would pass for success: the whole reply counts as unreadable.
+    if (tree->contains(QStringLiteral("jcode")) && !readCode(*tree, m_jcode))
+        return false;
     bool found = false;
-    if (tree->contains(QStringLiteral("jcode")))
-        m_jcode = tree->getInt(QStringLiteral("jcode"), found);
     if (tree->contains(QStringLiteral("jmessage")))
         m_jmessage = errorMessage(m_jcode, tree->getString(QStringLiteral("jmessage"), found));
     if (tree->contains(QStringLiteral("complex_id")))
         m_complexId = tree->getString(QStringLiteral("complex_id"), found);
     if (tree->contains(QStringLiteral("command_status")))
         m_commandStatus = tree->getInt(QStringLiteral("command_status"), found);
+    return true;
 }
 
 bool CBaseCommand::hasError() const

@@ -95,6 +95,45 @@ TEST(ReplyHeader, ReadsTheFourMembersAndResetsBeforeEachReply)
     }
 }
 
+// A "jcode" is read only as a decimal integer within 32 bits; any other text makes the whole
+// reply unreadable, so its other members are not taken either. Without "jcode" the code is 0.
+TEST(ReplyHeader, CodeMustBeA32BitDecimalInteger)
+{
+    const struct {
+        const char *name;
+        const char *code;
+        bool readable;
+        int jcode;
+    } rows[] = {
+        {"letters", "<jcode>abc</jcode>", false, 0},
+        {"above 32 bits", "<jcode>4294967296</jcode>", false, 0},
+        {"just above the largest", "<jcode>2147483648</jcode>", false, 0},
+        {"below 32 bits", "<jcode>-2147483649</jcode>", false, 0},
+        {"leading blank", "<jcode> 7</jcode>", false, 0},
+        {"trailing letter", "<jcode>7x</jcode>", false, 0},
+        {"empty", "<jcode></jcode>", false, 0},
+        {"given twice", "<jcode>1</jcode><jcode>1</jcode>", false, 0},
+        {"with an element inside", "<jcode><n>1</n></jcode>", false, 0},
+        {"zero", "<jcode>0</jcode>", true, 0},
+        {"largest", "<jcode>2147483647</jcode>", true, 2147483647},
+        {"smallest", "<jcode>-2147483648</jcode>", true, -2147483647 - 1},
+        {"negative", "<jcode>-5</jcode>", true, -5},
+        {"absent", "", true, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray reply = QByteArray("<japi>") + row.code
+                                 + "<jmessage>m</jmessage><complex_id>t</complex_id><command_status>1</command_status></japi>";
+        CProbeStatusCmd command;
+        EXPECT_EQ(command.readResponseHeader(CJIntent::fromXmlString(QString::fromUtf8(reply))), row.readable);
+        command.parseResponseHeader(reply);
+        EXPECT_EQ(command.jcode(), row.jcode);
+        EXPECT_EQ(command.message(), row.readable ? QStringLiteral("m") : QString());
+        EXPECT_EQ(command.task(), row.readable ? QStringLiteral("t") : QString());
+        EXPECT_EQ(command.status(), row.readable ? 1 : 0);
+    }
+}
+
 TEST(ReplyHeader, PredicatesAndErrorMessage)
 {
     CProbeStatusCmd command;

@@ -166,6 +166,9 @@ TEST_F(StatusPollTest, FailedAndUnreadableStatusReplies)
         {"three without answer", QJsonArray{QJsonObject{{"fault", "close_without_reply"}}}, 65, 3},
         {"unreadable then done", QJsonArray{QJsonObject{{"body", "engine trouble"}}, done}, 0, 1},
         {"empty then done", QJsonArray{QJsonObject{{"body", ""}}, done}, 0, 1},
+        {"code beyond 32 bits then done",
+         QJsonArray{QJsonObject{{"body", "<japi><jcode>4294967296</jcode><command_status>0</command_status></japi>"}}, done},
+         0, 1},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -187,6 +190,69 @@ TEST_F(StatusPollTest, FailedAndUnreadableStatusReplies)
             EXPECT_TRUE(log.text().contains(CGlobal::g_strings.getWarning(WARN_5)));
         }
     }
+}
+
+// The exchange takes a reply only with a readable code: any other "jcode" text is no answer
+// (warning 5, false, the header as reset), a readable nonzero code is the engine's error.
+TEST_F(StatusPollTest, ExchangeJudgesTheCodeText)
+{
+    const struct {
+        const char *name;
+        const char *code;
+        bool accepted;
+        int error;
+    } rows[] = {
+        {"letters", "abc", false, 0},
+        {"above 32 bits", "4294967296", false, 0},
+        {"below 32 bits", "-2147483649", false, 0},
+        {"leading blank", " 7", false, 0},
+        {"trailing letter", "7x", false, 0},
+        {"empty", "", false, 0},
+        {"zero", "0", true, 0},
+        {"largest", "2147483647", false, 48},
+        {"negative", "-5", false, 48},
+    };
+    QJsonArray replies;
+    for (const auto &row : rows) {
+        replies.append(QJsonObject{
+            {"body", QStringLiteral("<japi><jcode>%1</jcode><jmessage>m</jmessage><complex_id>t</complex_id></japi>")
+                         .arg(QLatin1String(row.code))}});
+    }
+    ASSERT_TRUE(m_bed.startStandin(QJsonObject{{"routes", QJsonArray{route("POST", "/session/x/complex/probe", replies)}}}));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        runtimetest::ProgramLog log;
+        CFixedBodyCmd command{QByteArray()};
+        QByteArray reply;
+        bool accepted = false;
+        int error = 0;
+        try {
+            accepted = command.sendCommand(m_bed.url(QStringLiteral("/session/x/Complex/probe")), QByteArray(), reply);
+        } catch (const CTarvoBinException &failure) {
+            error = failure.m_code;
+        }
+        EXPECT_EQ(accepted, row.accepted);
+        EXPECT_EQ(error, row.error);
+        EXPECT_TRUE(reply.contains(QByteArray("<jcode>") + row.code + "</jcode>"));
+        const bool unreadable = !row.accepted && row.error == 0;
+        EXPECT_EQ(log.text().contains(CGlobal::g_strings.getWarning(WARN_5)), unreadable);
+        if (unreadable) {
+            EXPECT_EQ(command.jcode(), 0);
+        }
+    }
+}
+
+// A command reply with an unreadable code ends the command with error 47 before any poll.
+TEST_F(StatusPollTest, CommandReplyWithUnreadableCodeIsError47)
+{
+    const QJsonArray routes{route("POST", "/session/*/complex/testtask",
+                                  QJsonArray{QJsonObject{{"body", "<japi><jcode>7x</jcode><complex_id>task1</complex_id></japi>"}}})};
+    ASSERT_TRUE(m_bed.startStandin(QJsonObject{{"routes", routes}}));
+    CFixedBodyCmd command(nodesBody(1));
+    int code = 0;
+    run(command, &code);
+    EXPECT_EQ(code, 47);
+    EXPECT_FALSE(requestPaths().last().endsWith(QStringLiteral("/getstatus")));
 }
 
 // Without a task id one session-level status request is made, and its engine code counts.
