@@ -45,6 +45,12 @@ public:
     virtual void reportNodeResult(const QString &node, int code, const QString &message);
     virtual QString helpKey() const;
 
+    // Added after the base operations: the handlers proper. handleResponse hands its bytes'
+    // tree here, the one the exchange read when the bytes are the exchange's own; the handler
+    // is that tree's last user. The readers it calls (parseNodes, parseBaselines, ...) share
+    // the tree: one that changes it works on a copy.
+    virtual void handleResponseTree(const JSharedPtr &reply);
+
     const QStringList &names() const { return m_names; }
     const QList<CBaseOption *> &options() const { return m_options; }
     const QList<CBaseOption *> &givenOptions() const { return m_givenOptions; }
@@ -54,6 +60,9 @@ public:
     // The same from a reply already read; false, with the header as reset, for no tree or a
     // "jcode" that is not a 32-bit decimal integer.
     bool readResponseHeader(const JSharedPtr &tree);
+    // The tree of these bytes: the exchange's own reading when they are its reply, which the
+    // command then keeps no longer, or else a fresh reading.
+    JSharedPtr takeReplyTree(const QByteArray &reply);
     bool hasError() const;
     bool isSessionValid() const;
     bool ensureSession(CSessionSettings &settings);
@@ -69,6 +78,10 @@ protected:
     [[noreturn]] static void notAvailable(const QString &what);
     // The header as no reply has set it: code 0, status 0, no message, no task.
     void resetResponseHeader();
+    // Reads the reply and keeps it with its tree for the readers of the same bytes.
+    JSharedPtr keepReply(const QByteArray &reply);
+    void forgetReply();
+    bool isKeptReply(const QByteArray &reply) const;
     // Deletes the options and starts the list again with a fresh help option.
     void resetOptions();
 
@@ -79,6 +92,10 @@ protected:
     qint32 m_commandStatus;
     QString m_jmessage;
     QString m_complexId;
+    // The last reply the exchange read, beside the tree read from it (none when unreadable).
+    bool m_replyKept = false;
+    QByteArray m_keptReply;
+    JSharedPtr m_keptReplyTree;
 
 private:
     void parseEmptyArgs(CSessionSettings &settings);

@@ -13,13 +13,13 @@ QString CBaseWithoutStatusCmd::displayName() const
     return QStringLiteral("Base Command Without Status");
 }
 
-void CBaseWithoutStatusCmd::handleSuccessResponse(const QByteArray &)
+void CBaseWithoutStatusCmd::handleSuccessTree(const JSharedPtr &)
 {
     CGlobal::printToConsole(m_jmessage + QLatin1Char('\n'));
     TARVO_LOG(0, m_jmessage);
 }
 
-void CBaseWithoutStatusCmd::handleSpecialResult(const QByteArray &)
+void CBaseWithoutStatusCmd::handleSpecialTree(const JSharedPtr &)
 {
     CGlobal::printToConsole(m_jmessage + QLatin1Char('\n'));
     TARVO_LOG(0, m_jmessage);

@@ -21,6 +21,9 @@ public:
     // Added after the base operations.
     virtual void handleSuccessResponse(const QByteArray &reply);
     virtual void handleSpecialResult(const QByteArray &reply);
+    // What the two above hand their bytes' tree to, as handleResponse does.
+    virtual void handleSuccessTree(const JSharedPtr &reply);
+    virtual void handleSpecialTree(const JSharedPtr &reply);
 };
 
 }  // namespace TarvoBinary

@@ -18,10 +18,12 @@ public:
     void execute(CSessionSettings &settings) override;
     QString displayName() const override;
     void sendRequest(CSessionSettings &settings) override;
-    void handleResponse(const QByteArray &reply) override;
+    void handleResponseTree(const JSharedPtr &reply) override;
 
     // Added after the base operations.
     virtual void handleStatusResponse(const QByteArray &reply);
+    // What handleStatusResponse hands its bytes' tree to, as handleResponse does.
+    virtual void handleStatusTree(const JSharedPtr &reply);
 
     bool isInProgress() const;
     // Follows the engine task of the last reply to its end (statuspolling.cpp).

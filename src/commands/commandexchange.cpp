@@ -4,7 +4,6 @@
 #include "app/sessionsettings.h"
 #include "commands/basewithoutstatuscmd.h"
 #include "commands/basewithstatuscmd.h"
-#include "commands/replytext.h"
 #include "engine/engineaddress.h"
 #include "engine/httpconnection.h"
 #include "engine/logmask.h"
@@ -72,6 +71,7 @@ bool CBaseCommand::sendCommand(const QString &url, const QByteArray &body, QByte
         return false;
     // Each exchange is judged by its own reply only, never by an earlier one's header.
     resetResponseHeader();
+    forgetReply();
     reply.clear();
     int result;
     {
@@ -79,7 +79,7 @@ bool CBaseCommand::sendCommand(const QString &url, const QByteArray &body, QByte
         result = connection.sendPostRequest(url, body, &reply);
     }
     if (result == CHttpConnection::Success) {
-        if (!readResponseHeader(readReplyTree(reply))) {
+        if (!readResponseHeader(keepReply(reply))) {
             // A reply nobody can read is no answer, whatever its status.
             TARVO_LOG(1, CGlobal::g_strings.getWarning(WARN_5));
         } else if (m_jcode == 0) {

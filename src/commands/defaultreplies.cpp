@@ -2,7 +2,6 @@
 
 #include "commands/basewithoutstatuscmd.h"
 #include "commands/basewithstatuscmd.h"
-#include "commands/replytext.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
 
@@ -43,9 +42,23 @@ void CBaseWithoutStatusCmd::handleResponse(const QByteArray &reply)
     handleSuccessResponse(reply);
 }
 
+void CBaseWithoutStatusCmd::handleSuccessResponse(const QByteArray &reply)
+{
+    handleSuccessTree(takeReplyTree(reply));
+}
+
+void CBaseWithoutStatusCmd::handleSpecialResult(const QByteArray &reply)
+{
+    handleSpecialTree(takeReplyTree(reply));
+}
+
 void CBaseWithStatusCmd::handleStatusResponse(const QByteArray &reply)
 {
-    const JSharedPtr tree = readReplyTree(reply);
+    handleStatusTree(takeReplyTree(reply));
+}
+
+void CBaseWithStatusCmd::handleStatusTree(const JSharedPtr &tree)
+{
     if (!tree) {
         TARVO_LOG(1, CGlobal::g_strings.getWarning(WARN_5));
         return;

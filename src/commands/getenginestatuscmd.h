@@ -15,7 +15,7 @@ public:
     QString displayName() const override;
     QString requestUrl(const CSessionSettings &settings) override;
     QString helpKey() const override;
-    void handleSuccessResponse(const QByteArray &reply) override;
+    void handleSuccessTree(const JSharedPtr &tree) override;
 };
 
 }  // namespace TarvoBinary

@@ -41,9 +41,39 @@ void CBaseCommand::resetResponseHeader()
     m_complexId.clear();
 }
 
+JSharedPtr CBaseCommand::keepReply(const QByteArray &reply)
+{
+    m_replyKept = true;
+    m_keptReply = reply;
+    m_keptReplyTree = readReplyTree(reply);
+    return m_keptReplyTree;
+}
+
+void CBaseCommand::forgetReply()
+{
+    m_replyKept = false;
+    m_keptReply.clear();
+    m_keptReplyTree.reset();
+}
+
+bool CBaseCommand::isKeptReply(const QByteArray &reply) const
+{
+    return m_replyKept && reply == m_keptReply;
+}
+
+JSharedPtr CBaseCommand::takeReplyTree(const QByteArray &reply)
+{
+    if (!isKeptReply(reply))
+        return readReplyTree(reply);
+    // Whoever takes the tree may change it, so no later reader gets it again.
+    const JSharedPtr tree = m_keptReplyTree;
+    forgetReply();
+    return tree;
+}
+
 void CBaseCommand::parseResponseHeader(const QByteArray &reply)
 {
-    readResponseHeader(readReplyTree(reply));
+    readResponseHeader(isKeptReply(reply) ? m_keptReplyTree : readReplyTree(reply));
 }
 
 bool CBaseCommand::readResponseHeader(const JSharedPtr &tree)
@@ -88,13 +118,17 @@ QString CBaseCommand::errorMessage(int code, const QString &message) const
 
 void CBaseCommand::handleResponse(const QByteArray &reply)
 {
-    parseResponseHeader(reply);
+    handleResponseTree(takeReplyTree(reply));
+}
+
+void CBaseCommand::handleResponseTree(const JSharedPtr &reply)
+{
+    readResponseHeader(reply);
     printResult();
 }
 
-void CBaseWithStatusCmd::handleResponse(const QByteArray &reply)
+void CBaseWithStatusCmd::handleResponseTree(const JSharedPtr &tree)
 {
-    const JSharedPtr tree = readReplyTree(reply);
     if (!tree) {
         TARVO_LOG(1, CGlobal::g_strings.getWarning(WARN_5));
         return;

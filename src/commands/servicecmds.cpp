@@ -67,9 +67,8 @@ void CShutdownServiceCmd::buildRequest(CSessionSettings &, QByteArray &body)
     body = root.toXmlString(true).toUtf8();
 }
 
-void CShutdownServiceCmd::handleSuccessResponse(const QByteArray &reply)
+void CShutdownServiceCmd::handleSuccessTree(const JSharedPtr &tree)
 {
-    const JSharedPtr tree = readReplyTree(reply);
     if (!tree || !tree->contains(QStringLiteral("jcode")) || !tree->contains(QStringLiteral("jmessage"))) {
         TARVO_LOG(1, CGlobal::g_strings.getWarning(WARN_5));
         fail(ERR_65);
@@ -100,9 +99,8 @@ void CGetTARVOServiceStatusCmd::execute(CSessionSettings &settings)
     sendRequest(settings);
 }
 
-void CGetTARVOServiceStatusCmd::handleSuccessResponse(const QByteArray &reply)
+void CGetTARVOServiceStatusCmd::handleSuccessTree(const JSharedPtr &tree)
 {
-    const JSharedPtr tree = readReplyTree(reply);
     if (!tree) {
         TARVO_LOG(1, CGlobal::g_strings.getWarning(WARN_5));
         return;

@@ -16,7 +16,7 @@ public:
     QString requestUrl(const CSessionSettings &settings) override;
     void buildRequest(CSessionSettings &settings, QByteArray &body) override;
     QString helpKey() const override;
-    void handleSuccessResponse(const QByteArray &reply) override;
+    void handleSuccessTree(const JSharedPtr &tree) override;
 };
 
 }  // namespace TarvoBinary

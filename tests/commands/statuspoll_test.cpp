@@ -49,6 +49,7 @@ public:
     }
     using CBaseCommand::parseResponseHeader;
     int jcode() const { return m_jcode; }
+    JSharedPtr keptTree() const { return m_keptReplyTree; }
 
     QByteArray m_body;
     int m_statusReplies = 0;
@@ -253,6 +254,43 @@ TEST_F(StatusPollTest, CommandReplyWithUnreadableCodeIsError47)
     run(command, &code);
     EXPECT_EQ(code, 47);
     EXPECT_FALSE(requestPaths().last().endsWith(QStringLiteral("/getstatus")));
+}
+
+// The exchange's reading of a reply serves the header and then the one handler that takes
+// it; any other bytes, or a second taker, get a reading of their own.
+TEST_F(StatusPollTest, ExchangeReadsEachReplyOnce)
+{
+    const QByteArray final = "<japi><jcode>0</jcode><jmessage>done</jmessage><nodes><node><ip>n1</ip></node></nodes></japi>";
+    ASSERT_TRUE(m_bed.startStandin(QJsonObject{
+        {"routes", QJsonArray{route("POST", "/session/x/complex/probe", QJsonArray{QJsonObject{{"body", QString::fromUtf8(final)}}})}}}));
+    const QString url = m_bed.url(QStringLiteral("/session/x/Complex/probe"));
+    CFixedBodyCmd command{QByteArray()};
+    QByteArray reply;
+    ASSERT_TRUE(command.sendCommand(url, QByteArray(), reply));
+    const JSharedPtr kept = command.keptTree();
+    ASSERT_TRUE(kept);
+
+    command.parseResponseHeader(reply);
+    EXPECT_EQ(command.keptTree(), kept);
+    const JSharedPtr other = command.takeReplyTree(reply + ' ');
+    EXPECT_TRUE(other && other != kept);
+    EXPECT_EQ(command.keptTree(), kept);
+    // Equal bytes in a buffer of their own are the same reply.
+    EXPECT_EQ(command.takeReplyTree(QByteArray(reply.constData(), reply.size())), kept);
+    EXPECT_FALSE(command.keptTree());
+    const JSharedPtr again = command.takeReplyTree(reply);
+    EXPECT_TRUE(again && again != kept);
+
+    ASSERT_TRUE(command.sendCommand(url, QByteArray(), reply));
+    ASSERT_TRUE(command.keptTree());
+    command.handleResponse(reply);
+    EXPECT_EQ(command.m_nodeReads, 1);
+    EXPECT_FALSE(command.keptTree());
+    // A failed exchange keeps nothing of the one before.
+    ASSERT_TRUE(command.sendCommand(url, QByteArray(), reply));
+    m_bed.stopStandin();
+    EXPECT_FALSE(command.sendCommand(url, QByteArray(), reply));
+    EXPECT_FALSE(command.keptTree());
 }
 
 // Without a task id one session-level status request is made, and its engine code counts.
