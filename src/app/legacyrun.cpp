@@ -34,7 +34,7 @@ public:
     bool run(int type) { return m_steps.executeCommand(type, m_result, QString()); }
     bool runForTargets(int type) { return !m_steps.hasTarget() || run(type); }
     bool runForGroups(int type) { return !m_steps.hasGroup() || run(type); }
-    int reportResult() { return run(LegacyStepGenerateReports) ? 0 : -4; }
+    int reportResult() { return run(CLegacyCommandOptions::GenerateReports) ? 0 : -4; }
 
     // Group members are handled as such from here on, no longer as targets.
     void dropGroupMembers()
@@ -48,7 +48,7 @@ public:
     // when asked, and the message says so only when they fail too.
     int rescue(bool tryReports, const char *failureText)
     {
-        if (tryReports && !run(LegacyStepGenerateReports))
+        if (tryReports && !run(CLegacyCommandOptions::GenerateReports))
             say(2, QString::fromLatin1(failureText));
         return -4;
     }
@@ -89,44 +89,45 @@ int CManager::runLegacyOrder()
     CStepRunner runner(steps, m_legacyResult);
     const int stage = steps.reportStage();
 
-    if (!runner.run(LegacyStepAddBaselines) || !runner.run(LegacyStepConfigureComponents))
+    if (!runner.run(CLegacyCommandOptions::AddBaselines)
+        || !runner.run(CLegacyCommandOptions::ConfigureComponents))
         return -4;
     if (stage == 1)
         return runner.reportResult();
 
-    if (!runner.runForGroups(LegacyStepSetGroupCredentials))
+    if (!runner.runForGroups(CLegacyCommandOptions::SetGroupCredentials))
         return -4;
     if (steps.hasGroup()) {
-        if (!runner.run(LegacyStepSetGroupBaselineAttributes))
+        if (!runner.run(CLegacyCommandOptions::SetGroupBaselineAttributes))
             return -4;
         runner.dropGroupMembers();
-        if (!runner.run(LegacyStepInventoryGroups))
+        if (!runner.run(CLegacyCommandOptions::InventoryGroups))
             return -4;
         runner.dropGroupMembers();
     }
-    if (!runner.runForTargets(LegacyStepAddNodes)
-        || !runner.runForGroups(LegacyStepSetGroupDeployAttributes)
-        || !runner.runForTargets(LegacyStepSetNodeBaselineAttributes))
+    if (!runner.runForTargets(CLegacyCommandOptions::AddNodes)
+        || !runner.runForGroups(CLegacyCommandOptions::SetGroupDeployAttributes)
+        || !runner.runForTargets(CLegacyCommandOptions::SetNodeBaselineAttributes))
         return -4;
-    if (!runner.runForTargets(LegacyStepInventoryNodes))
+    if (!runner.runForTargets(CLegacyCommandOptions::InventoryNodes))
         return runner.rescue(stage == 2, k_orderInventoryRescueFailed);
-    if (!runner.runForTargets(LegacyStepSetNodeDeployAttributes))
+    if (!runner.runForTargets(CLegacyCommandOptions::SetNodeDeployAttributes))
         return -4;
     if (stage == 2)
         return runner.reportResult();
 
-    if (!runner.runForGroups(LegacyStepDeployGroups))
+    if (!runner.runForGroups(CLegacyCommandOptions::DeployGroups))
         return -4;
-    if (!runner.runForTargets(LegacyStepDeployNodes))
+    if (!runner.runForTargets(CLegacyCommandOptions::DeployNodes))
         return runner.rescue(stage != 0, k_deployRescueFailed);
-    if (!runner.runForTargets(LegacyStepGetNodesData))
+    if (!runner.runForTargets(CLegacyCommandOptions::GetNodesData))
         return -4;
     if (steps.deployScheduled()) {
         // The engine stays up to carry out the scheduled deployment.
         m_keepEngineRunning = true;
         return 0;
     }
-    if (!runner.runForTargets(LegacyStepGetUpdateList))
+    if (!runner.runForTargets(CLegacyCommandOptions::GetUpdateList))
         return -4;
     if (stage == 3 || stage == 4)
         return runner.reportResult();
@@ -146,16 +147,16 @@ int CManager::runLegacyNodeFlow()
         if (stage == 1)
             return runner.reportResult();
     }
-    if (!runner.runForTargets(LegacyStepAddNodes))
+    if (!runner.runForTargets(CLegacyCommandOptions::AddNodes))
         return -4;
     if (!holdsWordIgnoringCase(m_arguments, QStringLiteral("Vemra_queued_updates"))
-        && !runner.runForTargets(LegacyStepInventoryNodes))
+        && !runner.runForTargets(CLegacyCommandOptions::InventoryNodes))
         return runner.rescue(stage == 2, k_flowInventoryRescueFailed);
-    if (!runner.runForTargets(LegacyStepSetNodeDeployAttributes))
+    if (!runner.runForTargets(CLegacyCommandOptions::SetNodeDeployAttributes))
         return -4;
     if (stage == 2)
         return runner.reportResult();
-    if (!runner.runForTargets(LegacyStepDeployNodes))
+    if (!runner.runForTargets(CLegacyCommandOptions::DeployNodes))
         return runner.rescue(stage != 0, k_deployRescueFailed);
     if (stage == 3 || stage == 4)
         return runner.reportResult();

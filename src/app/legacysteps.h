@@ -4,37 +4,18 @@
 #include <QStringList>
 
 #include "datamodel/jintent.h"
+#include "legacy/legacycommandoptions.h"
 
 class CSessionSettings;
 
 namespace TarvoBinary {
 
-class CLegacyCommandOptions;
 class CLegacyOptions;
-
-// Step numbers of the legacy executor that the controller's runs name.
-enum LegacyStep {
-    LegacyStepAddNodes = 8,
-    LegacyStepAddBaselines = 9,
-    LegacyStepSetNodeBaselineAttributes = 12,
-    LegacyStepInventoryNodes = 13,
-    LegacyStepSetNodeDeployAttributes = 14,
-    LegacyStepDeployNodes = 15,
-    LegacyStepGetNodesData = 16,
-    LegacyStepGetUpdateList = 17,
-    LegacyStepConfigureComponents = 18,
-    LegacyStepSetGroupCredentials = 24,
-    LegacyStepSetGroupBaselineAttributes = 25,
-    LegacyStepInventoryGroups = 26,
-    LegacyStepSetGroupDeployAttributes = 27,
-    LegacyStepDeployGroups = 28,
-    LegacyStepGenerateReports = 31,
-    LegacyStepScheduleNodes = 32,
-};
 
 // What the controller's runs use of the legacy executor and the legacy parser. The runs
 // reach both objects only through this, so the step orders can be driven and watched
-// without an engine.
+// without an engine. Steps are named by the executor's own numbers
+// (CLegacyCommandOptions::LegacyCommandType).
 class CLegacySteps
 {
 public:

@@ -221,8 +221,8 @@ int CManager::runGuiType()
             const char *name;
         };
         static const CExpressStep k_expressSteps[] = {
-            {LegacyStepAddNodes, "ADDNODE"},
-            {LegacyStepSetNodeDeployAttributes, "SETNODEATTRIBUTES"},
+            {CLegacyCommandOptions::AddNodes, "ADDNODE"},
+            {CLegacyCommandOptions::SetNodeDeployAttributes, "SETNODEATTRIBUTES"},
         };
         for (const CExpressStep &step : k_expressSteps) {
             if (!steps.executeCommand(step.type, m_legacyResult, mode)) {
@@ -287,7 +287,7 @@ int CManager::runLegacy()
     steps.setConnectionInfo(m_settings);
     steps.setSessionId(m_settings.sessionId);
     if (m_settings.scheduleOnly)
-        return steps.executeCommand(LegacyStepScheduleNodes, m_legacyResult, QString()) ? 0 : -4;
+        return steps.executeCommand(CLegacyCommandOptions::ScheduleNodes, m_legacyResult, QString()) ? 0 : -4;
     if (holdsPrefixedWord(m_arguments, QStringLiteral("use_vemra_saved")))
         return runLegacyNodeFlow();
     return runLegacyOrder();

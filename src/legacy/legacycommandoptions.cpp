@@ -1,3 +1,6 @@
+// The legacy executor object; the layout of the executor's files is in
+// legacycommandoptions.h, the controller's half in src/app (legacyrun, legacysteps).
+
 #include "legacy/legacycommandoptions.h"
 
 namespace TarvoBinary {

@@ -1,3 +1,6 @@
+// The legacy parser object; the layout of the parser's files is in legacyoptions.h, the
+// controller's half in src/app (legacyprescan, inputfile).
+
 #include "legacy/legacyoptions.h"
 
 namespace TarvoBinary {

@@ -15,22 +15,22 @@ namespace {
 QString stepName(int type)
 {
     static const QHash<int, QString> names = {
-        {LegacyStepAddNodes, "AddNodes"},
-        {LegacyStepAddBaselines, "AddBaselines"},
-        {LegacyStepSetNodeBaselineAttributes, "SetNodeBaselineAttributes"},
-        {LegacyStepInventoryNodes, "InventoryNodes"},
-        {LegacyStepSetNodeDeployAttributes, "SetNodeDeployAttributes"},
-        {LegacyStepDeployNodes, "DeployNodes"},
-        {LegacyStepGetNodesData, "GetNodesData"},
-        {LegacyStepGetUpdateList, "GetUpdateList"},
-        {LegacyStepConfigureComponents, "ConfigureComponents"},
-        {LegacyStepSetGroupCredentials, "SetGroupCredentials"},
-        {LegacyStepSetGroupBaselineAttributes, "SetGroupBaselineAttributes"},
-        {LegacyStepInventoryGroups, "InventoryGroups"},
-        {LegacyStepSetGroupDeployAttributes, "SetGroupDeployAttributes"},
-        {LegacyStepDeployGroups, "DeployGroups"},
-        {LegacyStepGenerateReports, "GenerateReports"},
-        {LegacyStepScheduleNodes, "ScheduleNodes"},
+        {CLegacyCommandOptions::AddNodes, "AddNodes"},
+        {CLegacyCommandOptions::AddBaselines, "AddBaselines"},
+        {CLegacyCommandOptions::SetNodeBaselineAttributes, "SetNodeBaselineAttributes"},
+        {CLegacyCommandOptions::InventoryNodes, "InventoryNodes"},
+        {CLegacyCommandOptions::SetNodeDeployAttributes, "SetNodeDeployAttributes"},
+        {CLegacyCommandOptions::DeployNodes, "DeployNodes"},
+        {CLegacyCommandOptions::GetNodesData, "GetNodesData"},
+        {CLegacyCommandOptions::GetUpdateList, "GetUpdateList"},
+        {CLegacyCommandOptions::ConfigureComponents, "ConfigureComponents"},
+        {CLegacyCommandOptions::SetGroupCredentials, "SetGroupCredentials"},
+        {CLegacyCommandOptions::SetGroupBaselineAttributes, "SetGroupBaselineAttributes"},
+        {CLegacyCommandOptions::InventoryGroups, "InventoryGroups"},
+        {CLegacyCommandOptions::SetGroupDeployAttributes, "SetGroupDeployAttributes"},
+        {CLegacyCommandOptions::DeployGroups, "DeployGroups"},
+        {CLegacyCommandOptions::GenerateReports, "GenerateReports"},
+        {CLegacyCommandOptions::ScheduleNodes, "ScheduleNodes"},
     };
     return names.value(type, QString::number(type));
 }
@@ -113,9 +113,9 @@ protected:
 
 TEST_F(LegacyRunOrder, StepsFollowTheReportStageAndStopAtTheFirstFailure)
 {
-    const int inv = LegacyStepInventoryNodes;
-    const int dep = LegacyStepDeployNodes;
-    const int rep = LegacyStepGenerateReports;
+    const int inv = CLegacyCommandOptions::InventoryNodes;
+    const int dep = CLegacyCommandOptions::DeployNodes;
+    const int rep = CLegacyCommandOptions::GenerateReports;
     const COrderRow rows[] = {
         {"full order, stage 0", false, 0, true, false, {}, false, {}, k_fullOrder, 0, ""},
         {"baselines only", false, 0, false, false, {}, false, {}, "AddBaselines ConfigureComponents", 0, ""},
@@ -130,7 +130,7 @@ TEST_F(LegacyRunOrder, StepsFollowTheReportStageAndStopAtTheFirstFailure)
          k_fullOrder + " GenerateReports", 0, ""},
         {"combined report after the update list", false, 4, true, false, {}, false, {},
          k_fullOrder + " GenerateReports", 0, ""},
-        {"first step fails", false, 0, true, false, {LegacyStepAddBaselines}, false, {}, "AddBaselines", -4, ""},
+        {"first step fails", false, 0, true, false, {CLegacyCommandOptions::AddBaselines}, false, {}, "AddBaselines", -4, ""},
         {"inventory fails at stage 2, reports rescue", false, 2, true, false, {inv}, false, {},
          "AddBaselines ConfigureComponents AddNodes SetNodeBaselineAttributes InventoryNodes GenerateReports", -4,
          ""},
@@ -242,9 +242,9 @@ TEST_F(ExpressRun, HandsTheConnectionToTheExecutorBeforeItsSteps)
     } rows[] = {
         {"both steps", {}, "connection:192.0.2.10:4443 session:sid-1 AddNodes(express_install) "
                            "SetNodeDeployAttributes(express_install)", 0, "\n"},
-        {"add nodes fails", {LegacyStepAddNodes}, "connection:192.0.2.10:4443 session:sid-1 AddNodes(express_install)",
+        {"add nodes fails", {CLegacyCommandOptions::AddNodes}, "connection:192.0.2.10:4443 session:sid-1 AddNodes(express_install)",
          -4, "Error: Failed to exec the command ADDNODE.\n"},
-        {"attributes fail", {LegacyStepSetNodeDeployAttributes},
+        {"attributes fail", {CLegacyCommandOptions::SetNodeDeployAttributes},
          "connection:192.0.2.10:4443 session:sid-1 AddNodes(express_install) SetNodeDeployAttributes(express_install)",
          -4, "Error: Failed to exec the command SETNODEATTRIBUTES.\n"},
     };
