@@ -3,6 +3,7 @@
 #include "datamodel/tarvobinexception.h"
 #include "messages/textfill.h"
 #include "options/options.h"
+#include "options/secretwords.h"
 #include "runtime/global.h"
 
 namespace TarvoBinary {
@@ -43,7 +44,8 @@ int CManager::parseCommandLine(int argc, char **argv)
         return -1;
     }
     if (!scan.m_rejectedWord.isEmpty() || m_settings.unknownOptionSeen) {
-        reportParseError(fillPlaceholders(CGlobal::g_strings.getError(ERR_2), {scan.m_rejectedWord}));
+        reportParseError(fillPlaceholders(CGlobal::g_strings.getError(ERR_2),
+                                          {CSecretWords::forMessage(scan.m_rejectedWord, words)}));
         return -1;
     }
     if (hostGiven && userGiven && passwordGiven) {
@@ -76,6 +78,7 @@ int CManager::parseCommandLine(int argc, char **argv)
 
 void CManager::runOptionLoop(QStringList &words)
 {
+    const QStringList typed = words;
     while (!words.isEmpty()) {
         const QString word = words.takeFirst();
         CBaseOption *taker = nullptr;
@@ -86,7 +89,8 @@ void CManager::runOptionLoop(QStringList &words)
             }
         }
         if (!taker)
-            throw CTarvoBinException(ERR_2, fillPlaceholders(CGlobal::g_strings.getError(ERR_2), {word}));
+            throw CTarvoBinException(
+                ERR_2, fillPlaceholders(CGlobal::g_strings.getError(ERR_2), {CSecretWords::forMessage(word, typed)}));
         taker->parse(words, m_settings);
         m_givenOptions.append(taker);
     }

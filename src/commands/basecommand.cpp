@@ -11,6 +11,7 @@
 #include "datamodel/tarvobinexception.h"
 #include "messages/textfill.h"
 #include "options/options.h"
+#include "options/secretwords.h"
 #include "runtime/global.h"
 
 namespace TarvoBinary {
@@ -122,6 +123,7 @@ void CBaseCommand::parseEmptyArgs(CSessionSettings &settings)
 
 void CBaseCommand::parseGivenArgs(QStringList &args, CSessionSettings &settings)
 {
+    const QStringList typed = args;
     while (!args.isEmpty()) {
         const QString word = args.first();
         CBaseOption *matched = nullptr;
@@ -132,7 +134,7 @@ void CBaseCommand::parseGivenArgs(QStringList &args, CSessionSettings &settings)
             }
         }
         if (!matched)
-            fail(ERR_28, {word, settings.command});
+            fail(ERR_28, {CSecretWords::forMessage(word, typed), settings.command});
         skipOptionToken(args, word);
         for (const QString &left : qAsConst(args)) {
             if (CMakerWebDomain::isWebDomain(left))

@@ -1,5 +1,6 @@
 #include "options/baselineoptions.h"
 
+#include "options/secretwords.h"
 #include "runtime/global.h"
 
 namespace TarvoBinary {
@@ -35,7 +36,7 @@ void CBaseLinesOption::parse(QStringList &args, CSessionSettings &)
         }
         const QStringList pieces = splitPairWord(word);
         if (pieces.size() < 2)
-            fail(ERR_50, {word});
+            fail(ERR_50, {CSecretWords::forMessage(word)});
         if (pieces.at(0).trimmed().compare(QLatin1String("node"), Qt::CaseInsensitive) == 0)
             nodeNames.append(pieces.at(1).trimmed());
     }

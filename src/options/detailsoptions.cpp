@@ -1,5 +1,6 @@
 #include "options/detailsoptions.h"
 
+#include "options/secretwords.h"
 #include "runtime/global.h"
 
 namespace TarvoBinary {
@@ -46,12 +47,12 @@ void CDetailsOption::parse(QStringList &args, CSessionSettings &)
         if (word.contains(QLatin1String("node="), Qt::CaseInsensitive)) {
             const QStringList pieces = splitPairWord(word);
             if (pieces.size() < 2)
-                fail(ERR_50, {word});
+                fail(ERR_50, {CSecretWords::forMessage(word)});
             // A value never begins with "-"; left in place such a word would be
             // offered back to this option without end.
             const QString nodeValue = pieces.at(1).trimmed();
             if (CGlobal::isOptionToken(nodeValue))
-                fail(ERR_50, {word});
+                fail(ERR_50, {CSecretWords::forMessage(word)});
             word = nodeValue;
         }
         if (CGlobal::isValueToken(word))

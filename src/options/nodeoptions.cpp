@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "options/secretwords.h"
 #include "runtime/global.h"
 
 namespace TarvoBinary {
@@ -81,7 +82,7 @@ void CNodesOption::readDeployPair(QStringList &args, const JSharedPtr &node)
     const QString word = args.takeFirst();
     const QStringList pieces = splitPairWord(word);
     if (pieces.size() < 2)
-        fail(ERR_50, {word});
+        fail(ERR_50, {CSecretWords::forMessage(word)});
     const QString key = pieces.at(0).trimmed();
     const QString value = pieces.at(1).trimmed();
     if (key.compare(QLatin1String("baseline"), Qt::CaseInsensitive) != 0)
@@ -255,7 +256,7 @@ void CNodesInventoryOption::readSchedulePair(QStringList &args, const JSharedPtr
     const QString word = args.takeFirst();
     const QStringList pieces = splitPairWord(word);
     if (pieces.size() < 2)
-        fail(ERR_50, {word});
+        fail(ERR_50, {CSecretWords::forMessage(word)});
     if (pieces.at(0).trimmed().compare(QLatin1String("schedule"), Qt::CaseInsensitive) != 0)
         return;  // other pairs are consumed without effect
 

@@ -4,6 +4,7 @@
 
 #include "datamodel/tarvobinexception.h"
 #include "messages/textfill.h"
+#include "options/secretwords.h"
 #include "runtime/global.h"
 
 namespace TarvoBinary {
@@ -201,7 +202,7 @@ JSharedPtr CBaseOption::createNodeElement(const QString &word)
     else if (CGlobal::isValidHostName(word))
         node->setString(QStringLiteral("domain_name"), word);
     else
-        fail(ERR_212, {word});
+        fail(ERR_212, {CSecretWords::forMessage(word)});
     return node;
 }
 
