@@ -63,10 +63,14 @@ bool isOfflineMode(const QString &mode)
     return mode == QLatin1String("offline_automatic") || mode == QLatin1String("offline_interactive");
 }
 
+bool portsClash(const QString &port, const QString &sslPort, const QString &ftpPort)
+{
+    return port == sslPort || port == ftpPort || sslPort == ftpPort;
+}
+
 bool portsClash(const CSessionSettings &settings)
 {
-    return settings.port == settings.sslPort || settings.port == settings.ftpPort
-           || settings.sslPort == settings.ftpPort;
+    return portsClash(settings.port, settings.sslPort, settings.ftpPort);
 }
 
 bool holdsPrefixedWord(const QStringList &words, const QString &name)
@@ -88,25 +92,31 @@ void CManager::settlePorts()
 {
     // Ports stored before anything is saved: the running engine, if any, has those.
     CGlobal::captureStoredEnginePorts();
+    const CGlobal::StoredEnginePorts &stored = CGlobal::g_storedEnginePorts;
 
     const QString givenPort = m_settings.port;
     const QString givenSslPort = m_settings.sslPort;
     const QString givenFtpPort = m_settings.ftpPort;
+    // The ports the load will leave: the given ones, saved first, and the stored rest.
+    const bool httpStored = !stored.port.isEmpty() && !stored.sslPort.isEmpty();
+    const bool httpFromFile = !m_settings.portsGiven && httpStored;
+    const bool ftpFromFile = !m_settings.ftpPortGiven && !stored.ftpPort.isEmpty();
+    // A clash is refused by the run; stored, it would fail every later run too.
+    if (!portsClash(httpFromFile ? stored.port : givenPort, httpFromFile ? stored.sslPort : givenSslPort,
+                    ftpFromFile ? stored.ftpPort : givenFtpPort)) {
+        if (m_settings.portsGiven)
+            CPersistenceOperator::saveHttpPorts(m_settings);
+        if (m_settings.ftpPortGiven)
+            CPersistenceOperator::saveFtpPort(m_settings);
+    }
     loadHttpFtpInfo(m_settings);
-    // Given ports win over stored ones.
+    // Given ports win over stored ones, also when they were not saved.
     if (m_settings.portsGiven) {
         m_settings.port = givenPort;
         m_settings.sslPort = givenSslPort;
     }
     if (m_settings.ftpPortGiven)
         m_settings.ftpPort = givenFtpPort;
-    // A clash is refused by the run; stored, it would fail every later run too.
-    if (portsClash(m_settings))
-        return;
-    if (m_settings.portsGiven)
-        CPersistenceOperator::saveHttpPorts(m_settings);
-    if (m_settings.ftpPortGiven)
-        CPersistenceOperator::saveFtpPort(m_settings);
 }
 
 int CManager::run()

@@ -114,11 +114,16 @@ TEST_F(PortSettling, GivenPortsAreStoredOnlyWhenTheyDifferAndTheReuseTestSeesThe
         bool portsGiven;
         const char *runPorts;    // port/sslPort/ftpPort the run goes on with
         const char *storedPorts; // in the settings file afterwards
+        const char *ftpPort = "disabled";
+        bool ftpPortGiven = false;
     } rows[] = {
         {"nothing given: the stored ports", "63001", "63002", false, "7001/7002/disabled", "7001/7002/disabled"},
         {"given ports are stored", "8001", "8002", true, "8001/8002/disabled", "8001/8002/disabled"},
         {"a clash is kept for the run, never stored", "8005", "8005", true, "8005/8005/disabled",
          "7001/7002/disabled"},
+        {"given ftp port is stored", "63001", "63002", false, "7001/7002/8021", "7001/7002/8021", "8021", true},
+        {"an ftp port clashing with a stored port is not stored", "63001", "63002", false, "7001/7002/7001",
+         "7001/7002/disabled", "7001", true},
     };
     for (const auto &row : rows) {
         m_config->setValue(QStringLiteral("HTTP/port"), QStringLiteral("7001"));
@@ -130,6 +135,8 @@ TEST_F(PortSettling, GivenPortsAreStoredOnlyWhenTheyDifferAndTheReuseTestSeesThe
         settings.port = QString::fromLatin1(row.port);
         settings.sslPort = QString::fromLatin1(row.sslPort);
         settings.portsGiven = row.portsGiven;
+        settings.ftpPort = QString::fromLatin1(row.ftpPort);
+        settings.ftpPortGiven = row.ftpPortGiven;
         StdoutCapture out;
         EXPECT_EQ(manager.run(), 0) << row.name;
         out.finish();
@@ -143,7 +150,7 @@ TEST_F(PortSettling, GivenPortsAreStoredOnlyWhenTheyDifferAndTheReuseTestSeesThe
         // The engine that runs was started with the ports stored before this run.
         CSessionSettings request = after;
         request.host = QStringLiteral("127.0.0.1");
-        EXPECT_EQ(CGlobal::isSameEngineSettings(request), !row.portsGiven) << row.name;
+        EXPECT_EQ(CGlobal::isSameEngineSettings(request), !row.portsGiven && !row.ftpPortGiven) << row.name;
     }
 }
 
