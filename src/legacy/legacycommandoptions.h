@@ -12,7 +12,7 @@
 //   legacyexecpayloads.cpp        the request fragments built from the record lists
 //   legacyexecexchange.cpp        the exchange every step shares: the session's base
 //                                 address, the private payload file, the cipher and the
-//                                 status wait, reusing the console's pieces
+//                                 status wait, each the console's own helper reused
 //   legacyexecbaselines.cpp       the baseline fragments and the add-baselines step
 //   legacyexeccomponents.cpp      the component configuration and installed components steps
 //   legacyexecaddnodes.cpp        the add-nodes request, its node authentication, the step
