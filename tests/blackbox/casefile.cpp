@@ -41,6 +41,75 @@ std::string unescape(const std::string &s)
     return out;
 }
 
+std::vector<std::string> splitCells(const std::string &row)
+{
+    std::vector<std::string> cells;
+    size_t start = 0;
+    for (;;) {
+        const auto bar = row.find(" | ", start);
+        cells.push_back(unescape(trim(row.substr(start, bar == std::string::npos ? bar : bar - start))));
+        if (bar == std::string::npos)
+            return cells;
+        start = bar + 3;
+    }
+}
+
+// Each [rows] section becomes one copy of the section after it per row, the row's cells
+// standing for ${column}; a copy carries its row's line, so a failure names the row.
+bool expandRows(CaseFile &file, std::string &error)
+{
+    std::vector<CaseStep> steps;
+    for (size_t i = 0; i < file.steps.size(); ++i) {
+        const CaseStep &rows = file.steps[i];
+        if (rows.kind != "rows") {
+            steps.push_back(rows);
+            continue;
+        }
+        const std::string where = "rows at line " + std::to_string(rows.line) + ": ";
+        if (i + 1 == file.steps.size() || file.steps[i + 1].kind == "rows") {
+            error = where + "no section follows to repeat";
+            return false;
+        }
+        const std::vector<std::string> columns = splitCells(rows.value("columns"));
+        if (!rows.has("columns") || columns.empty() || columns.front().empty()) {
+            error = where + "needs columns";
+            return false;
+        }
+        const CaseStep &shape = file.steps[++i];
+        bool any = false;
+        for (size_t e = 0; e < rows.entries.size(); ++e) {
+            if (rows.entries[e].first == "columns")
+                continue;
+            const int lineNo = rows.lines[e];
+            if (rows.entries[e].first != "row") {
+                error = "line " + std::to_string(lineNo) + ": rows know only columns and row";
+                return false;
+            }
+            const std::vector<std::string> cells = splitCells(rows.entries[e].second);
+            if (cells.size() != columns.size()) {
+                error = "line " + std::to_string(lineNo) + ": " + std::to_string(cells.size())
+                        + " cells for " + std::to_string(columns.size()) + " columns";
+                return false;
+            }
+            std::map<std::string, std::string> vars;
+            for (size_t c = 0; c < columns.size(); ++c)
+                vars[columns[c]] = cells[c];
+            CaseStep copy{shape.kind, lineNo, {}, {}};
+            for (const auto &entry : shape.entries)
+                copy.entries.emplace_back(entry.first, expandVars(entry.second, vars));
+            copy.lines.assign(copy.entries.size(), lineNo);
+            steps.push_back(copy);
+            any = true;
+        }
+        if (!any) {
+            error = where + "has no row";
+            return false;
+        }
+    }
+    file.steps = std::move(steps);
+    return true;
+}
+
 } // namespace
 
 std::string CaseStep::value(const std::string &key, const std::string &fallback) const
@@ -84,7 +153,7 @@ bool parseCaseFile(const std::string &text, CaseFile &out, std::string &error)
         if (line.empty() || line[0] == '#')
             continue;
         if (line.front() == '[' && line.back() == ']') {
-            out.steps.push_back(CaseStep{trim(line.substr(1, line.size() - 2)), lineNo, {}});
+            out.steps.push_back(CaseStep{trim(line.substr(1, line.size() - 2)), lineNo, {}, {}});
             current = &out.steps.back();
             continue;
         }
@@ -117,6 +186,7 @@ bool parseCaseFile(const std::string &text, CaseFile &out, std::string &error)
                 return false;
             }
             current->entries.emplace_back(key, block);
+            current->lines.push_back(lineNo);
             continue;
         }
         if (eq == std::string::npos) {
@@ -124,7 +194,9 @@ bool parseCaseFile(const std::string &text, CaseFile &out, std::string &error)
             return false;
         }
         const std::string key = trim(line.substr(0, eq));
-        const std::string value = unescape(trim(line.substr(eq + 1)));
+        // A row keeps its cells raw: they are split before each is unescaped.
+        const bool raw = current && current->kind == "rows";
+        const std::string value = raw ? trim(line.substr(eq + 1)) : unescape(trim(line.substr(eq + 1)));
         if (!current) {
             if (key == "title") {
                 out.title = value;
@@ -134,8 +206,9 @@ bool parseCaseFile(const std::string &text, CaseFile &out, std::string &error)
             return false;
         }
         current->entries.emplace_back(key, value);
+        current->lines.push_back(lineNo);
     }
-    return true;
+    return expandRows(out, error);
 }
 
 std::string expandVars(const std::string &text, const std::map<std::string, std::string> &vars)

@@ -9,9 +9,10 @@
 // keys in the order written (keys may repeat, e.g. one "arg" per argument).
 struct CaseStep
 {
-    std::string kind; // the section name: run, fake, background, file, dir, link, hosts, sleep
+    std::string kind; // the section name: run, check, engine, fake, background, file, dir, link, hosts, sleep
     int line = 0;     // where the section starts, for messages
     std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<int> lines; // the line of each entry
 
     // The last value of key, or fallback.
     std::string value(const std::string &key, const std::string &fallback = std::string()) const;
@@ -25,7 +26,8 @@ struct CaseFile
     std::vector<CaseStep> steps;
 };
 
-// Reads a case file; on a syntax error returns false with a message naming the line.
+// Reads a case file and repeats the section after each [rows] once per row; on a syntax
+// error returns false with a message naming the line.
 bool parseCaseFile(const std::string &text, CaseFile &out, std::string &error);
 
 // Replaces ${NAME} markers from vars; unknown markers stay as written.

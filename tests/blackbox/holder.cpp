@@ -6,6 +6,7 @@
 // The case and the application directory travel in the environment, never on a command
 // line: the client's process checks match any process line that mentions a name.
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -26,6 +27,8 @@
 #include <vector>
 
 #include "casefile.h"
+#include "enginefolder.h"
+#include "requestlog.h"
 #include "sandbox.h"
 
 namespace {
@@ -291,17 +294,72 @@ private:
     bool runStep(const CaseStep &step)
     {
         using Handler = bool (CaseRunner::*)(const CaseStep &);
-        static const std::map<std::string, Handler> handlers = {
-            {"run", &CaseRunner::stepRun},       {"fake", &CaseRunner::stepFake},
-            {"background", &CaseRunner::stepBackground},
-            {"file", &CaseRunner::stepFile},     {"dir", &CaseRunner::stepDir},
-            {"link", &CaseRunner::stepLink},     {"hosts", &CaseRunner::stepHosts},
-            {"sleep", &CaseRunner::stepSleep},   {"check", &CaseRunner::stepCheck},
+        struct Section
+        {
+            Handler handler;
+            std::vector<std::string> keys;
         };
-        const auto it = handlers.find(step.kind);
-        if (it == handlers.end())
+        static const std::vector<std::string> checkKeys = {
+            "file_exists", "file_absent", "file_contains", "file_lacks",
+            "request", "request_xml", "payload_xml"};
+        auto withChecks = [](std::vector<std::string> keys) {
+            keys.insert(keys.end(), checkKeys.begin(), checkKeys.end());
+            return keys;
+        };
+        // A key a section does not know is an error, so that a misspelt check never
+        // passes unseen.
+        static const std::map<std::string, Section> sections = {
+            {"run", {&CaseRunner::stepRun, withChecks({"program", "arg", "env", "unset", "stdin",
+                                                        "stdin_mode", "cwd", "timeout", "status",
+                                                        "stdout", "stderr", "stdout_contains",
+                                                        "stdout_lacks", "stderr_contains",
+                                                        "stdout_ends_with_file"})}},
+            {"check", {&CaseRunner::stepCheck, checkKeys}},
+            {"engine", {&CaseRunner::stepEngine, {"scenario", "folder", "reply"}}},
+            {"fake", {&CaseRunner::stepFake, {"name", "arg"}}},
+            {"background", {&CaseRunner::stepBackground, {"program", "arg", "env", "cwd", "wait_ms"}}},
+            {"file", {&CaseRunner::stepFile, {"path", "content", "mode"}}},
+            {"dir", {&CaseRunner::stepDir, {"path", "mode"}}},
+            {"link", {&CaseRunner::stepLink, {"path", "target"}}},
+            {"hosts", {&CaseRunner::stepHosts, {"content"}}},
+            {"sleep", {&CaseRunner::stepSleep, {"ms"}}},
+        };
+        const auto it = sections.find(step.kind);
+        if (it == sections.end())
             return fail("unknown section");
-        return (this->*(it->second))(step);
+        for (const auto &entry : step.entries) {
+            const auto &keys = it->second.keys;
+            if (std::find(keys.begin(), keys.end(), entry.first) == keys.end())
+                return fail("unknown key " + entry.first);
+        }
+        return (this->*(it->second.handler))(step);
+    }
+
+    // The stand-in engine's scenario for every later run and background step.
+    bool stepEngine(const CaseStep &step)
+    {
+        enginefolder::Request request;
+        request.scenario = ex(step.value("scenario"));
+        request.source = ex(step.value("folder"));
+        for (const auto &r : step.values("reply"))
+            request.replies.push_back(ex(r));
+        const std::string folder = std::string(k_caseRoot) + "/engine";
+        std::string error;
+        if (!enginefolder::make(folder, request, error))
+            return fail(error);
+        m_engineEnvironment = {"TARVO_STANDIN_SCENARIO=" + folder,
+                               "TARVO_STANDIN_RECORD=" + m_vars.at("REQUESTS")};
+        return true;
+    }
+
+    Environment stepEnvironment(const CaseStep &step) const
+    {
+        Environment env = baseEnvironment();
+        for (const auto &e : m_engineEnvironment)
+            env.set(e);
+        for (const auto &e : step.values("env"))
+            env.set(ex(e));
+        return env;
     }
 
     bool stepFile(const CaseStep &step)
@@ -366,10 +424,7 @@ private:
         std::vector<std::string> argv = {program};
         for (const auto &a : step.values("arg"))
             argv.push_back(ex(a));
-        Environment env = baseEnvironment();
-        for (const auto &e : step.values("env"))
-            env.set(ex(e));
-        const Child c = spawn(program, argv, env, ex(step.value("cwd", m_vars.at("BIN"))),
+        const Child c = spawn(program, argv, stepEnvironment(step), ex(step.value("cwd", m_vars.at("BIN"))),
                               Input::Null, {}, false, logPath("background"));
         if (c.pid < 0)
             return fail("cannot start " + program);
@@ -386,9 +441,7 @@ private:
         std::vector<std::string> argv = {program};
         for (const auto &a : step.values("arg"))
             argv.push_back(ex(a));
-        Environment env = baseEnvironment();
-        for (const auto &e : step.values("env"))
-            env.set(ex(e));
+        Environment env = stepEnvironment(step);
         for (const auto &u : step.values("unset"))
             env.unset(u);
         Input input = Input::Null;
@@ -427,6 +480,13 @@ private:
             if (r.err.find(ex(t)) == std::string::npos)
                 return fail("stderr lacks " + quoted(ex(t)) + dump(r));
         }
+        for (const auto &p : step.values("stdout_ends_with_file")) {
+            std::string tail;
+            if (!readFile(ex(p), tail))
+                return fail("cannot read " + ex(p));
+            if (r.out.size() < tail.size() || r.out.compare(r.out.size() - tail.size(), tail.size(), tail) != 0)
+                return fail("stdout does not end with " + ex(p) + ": " + quoted(tail) + dump(r));
+        }
         return stepCheck(step);
     }
 
@@ -458,6 +518,34 @@ private:
                                 + "\n--- " + path + " ---\n" + content);
             }
         }
+        return checkRequests(step);
+    }
+
+    bool checkRequests(const CaseStep &step)
+    {
+        const struct
+        {
+            const char *key;
+            requestlog::Part part;
+        } checks[] = {{"request", requestlog::Part::None},
+                      {"request_xml", requestlog::Part::Body},
+                      {"payload_xml", requestlog::Part::Payload}};
+        for (const auto &check : checks) {
+            for (const auto &entry : step.values(check.key)) {
+                std::string pattern = ex(entry), xml;
+                if (check.part != requestlog::Part::None) {
+                    const auto bar = pattern.find(" | ");
+                    if (bar == std::string::npos)
+                        return fail(std::string(check.key) + " needs 'METHOD /path | xml'");
+                    xml = pattern.substr(bar + 3);
+                    pattern.resize(bar);
+                }
+                std::string record, error;
+                readFile(m_vars.at("REQUESTS"), record);
+                if (!requestlog::findRequest(record, pattern, check.part, xml, error))
+                    return fail(std::string(check.key) + ": " + error);
+            }
+        }
         return true;
     }
 
@@ -477,6 +565,7 @@ private:
     const CaseStep *m_step = nullptr;
     std::string m_lastOut;
     std::string m_lastErr;
+    std::vector<std::string> m_engineEnvironment;
     bool m_harnessError = false;
 };
 
@@ -544,8 +633,9 @@ int hold()
     const int appFd = ::open(appDir.c_str(), O_PATH | O_DIRECTORY);
     const std::string caseDir = casePath.substr(0, casePath.find_last_of('/'));
     const int caseFd = ::open(caseDir.c_str(), O_PATH | O_DIRECTORY);
-    if (appFd < 0 || caseFd < 0) {
-        std::cout << "cannot open " << appDir << " or " << caseDir << "\n";
+    const int dataFd = ::open(TARVO_BB_DATA_DIR, O_PATH | O_DIRECTORY);
+    if (appFd < 0 || caseFd < 0 || dataFd < 0) {
+        std::cout << "cannot open " << appDir << ", " << caseDir << " or " << TARVO_BB_DATA_DIR << "\n";
         return k_harnessError;
     }
     if (!sandbox::setUpWorld(error)) {
@@ -565,6 +655,8 @@ int hold()
         {"BIN", app + "/x64"},
         {"ROOT", root},
         {"CASE", "/proc/1/fd/" + std::to_string(caseFd)},
+        {"DATA", "/proc/1/fd/" + std::to_string(dataFd)},
+        {"REQUESTS", root + "/requests.jsonl"},
         // The build tree may lie under the /tmp this case has hidden; the holder stays
         // reachable as PID 1's executable.
         {"SELF", "/proc/1/exe"},
