@@ -1,7 +1,8 @@
 // "-v" and "--help" of the client as whole processes, against the floor: a program linked
 // with the same libraries that only runs the two process-list pipelines of the client's
-// start (tests/startfloor). Each iteration starts one process and waits for its end; the
-// "peak_rss_kb" counter is the largest resident size any of the processes reached.
+// start (startfloor.cpp here, built beside this benchmark). Each iteration starts one
+// process and waits for its end; the "peak_rss_kb" counter is the largest resident size
+// any of the processes reached.
 //
 //   build/bench/startup_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 //   build/bench/startup_bench --callgrind     (instructions of each process itself, children
@@ -43,7 +44,7 @@ std::string clientPath()
 
 std::string floorPath()
 {
-    return benchDir() + "/../tests/startfloor/tarvo_start_floor";
+    return benchDir() + "/tarvo_start_floor";
 }
 
 // Runs the program with its standard output and error sent nowhere; the exit status and
