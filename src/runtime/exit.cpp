@@ -46,21 +46,6 @@ void CGlobal::cleanTempOnExit()
         cleanDirectory(g_binaryTmpDir);
 }
 
-void CGlobal::detachSharedMemory()
-{
-    if (!g_sharedMemory.isAttached())
-        return;
-    if (!g_sharedMemory.detach()) {
-        const QString text = QStringLiteral(
-            "Could not detach TARVO Binary from shared memory. Either the segment does not "
-            "exist or it is locked by another process.");
-        if (gp_logger)
-            TARVO_LOG(3, text);
-        else
-            printToConsole(text);
-    }
-}
-
 void CGlobal::updateConsoleReturnCode(int result)
 {
     const int code = (result >= -3 && result <= 19) ? g_consoleReturnCodeTable[result + 3] : -4;
