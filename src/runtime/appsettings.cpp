@@ -6,12 +6,15 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include <cerrno>
 #include <sys/statvfs.h>
 
 #include "buildversion.h"
 #include "messages/textfill.h"
 #include "runtime/diskspacewarning.h"
 #include "runtime/noexeccheck.h"
+#include "runtime/pathwarnings.h"
+#include "runtime/persistenceoperator.h"
 #include "runtime/trustedpath.h"
 
 namespace TarvoBinary {
@@ -27,19 +30,25 @@ const QString k_logFolderName = QStringLiteral("binarylog");
 const QString k_engineProcessName = QStringLiteral("tarvo_service_x64");
 const QString k_tempDirKey = QStringLiteral("Engine/temp_dir");
 
-// Files refused for their owner or mode are reported once the log file exists.
-QStringList &refusedFiles()
-{
-    static QStringList files;
-    return files;
-}
-
+// A file that another user could have planted or changed is ignored with a warning.
 CTrustedPath::State checkedFileState(const QString &path)
 {
-    const CTrustedPath::State state = CTrustedPath::fileState(path);
-    if (state == CTrustedPath::State::Refused && !refusedFiles().contains(path))
-        refusedFiles().append(path);
+    QString reason;
+    const CTrustedPath::State state = CTrustedPath::fileState(path, &reason);
+    if (state == CTrustedPath::State::Refused)
+        CPathWarnings::add(CPathWarnings::ignoredText(path, reason));
     return state;
+}
+
+QString configValue(const QString &key)
+{
+    return CGlobal::gp_engineConfig ? CGlobal::gp_engineConfig->value(key).toString() : QString();
+}
+
+void setConfigValue(const QString &key, const QString &value)
+{
+    if (CGlobal::gp_engineConfig)
+        CGlobal::gp_engineConfig->setValue(key, value);
 }
 
 // The last "debuglogdir=<value>" line of the engine's instance file; the key in any
@@ -62,7 +71,9 @@ QString instanceDebugLogDir(const QByteArray &content)
 bool placeTempDir(const QString &base)
 {
     const QString folder = QDir(base).absoluteFilePath(k_tempFolderName);
-    if (!CTrustedPath::makePrivateDirectory(folder)) {
+    QString reason;
+    if (!CTrustedPath::makePrivateDirectory(folder, &reason)) {
+        CPathWarnings::add(CPathWarnings::ignoredText(folder, reason));
         CGlobal::printToConsole(
             fillPlaceholders(QStringLiteral("ERROR :: Not able to create the TARVO directory in %1"),
                              {QDir(base).absolutePath()})
@@ -83,7 +94,7 @@ QString settingsFileIn(const QDir &directory)
 bool previousSettingsToTakeOver()
 {
     return checkedFileState(k_previousSettingsFile) == CTrustedPath::State::Trusted
-           && !QFileInfo::exists(settingsFileIn(CGlobal::g_binaryTmpDir));
+           && CTrustedPath::fileState(settingsFileIn(CGlobal::g_binaryTmpDir)) == CTrustedPath::State::Absent;
 }
 
 [[noreturn]] void failTempFolder()
@@ -111,24 +122,23 @@ void placeFromInstanceFile()
     } else {
         CTrustedPath::copyToPrivateFile(k_previousSettingsFile, settingsFileIn(firstTempDir));
         CGlobal::createEngineConfig();
-        QSettings &config = *CGlobal::gp_engineConfig;
-        const QString tempDir = config.value(k_tempDirKey).toString();
+        const QString tempDir = configValue(k_tempDirKey);
         if (tempDir.isEmpty() || tempDir == QLatin1String("/tmp")) {
             const QString parent = QFileInfo(firstTempDir.absolutePath()).absolutePath();
-            config.setValue(k_tempDirKey, parent);
+            setConfigValue(k_tempDirKey, parent);
             TARVO_LOG(0, fillPlaceholders(QStringLiteral("Using default location:%1 for creating logs "
                                                          "since 7.6.0 is already using its own default "
                                                          "location:"),
                                           {parent}));
         } else {
-            config.setValue(k_tempDirKey, tempDir);
+            setConfigValue(k_tempDirKey, tempDir);
             TARVO_LOG(0, fillPlaceholders(QStringLiteral("Using non-default location:%1 which is already "
                                                          "in use by 7.6.0 for creating logs:"),
                                           {tempDir}));
         }
     }
 
-    base = CGlobal::gp_engineConfig->value(k_tempDirKey).toString();
+    base = configValue(k_tempDirKey);
     if (!CGlobal::tempDirFromInstanceFile(base))
         failTempFolder();
 
@@ -148,8 +158,11 @@ void placeInDebugLogDir()
     CNoExecCheck::refuseNoExecMount(value);
 
     const QString folder = QDir(value).absoluteFilePath(k_tempFolderName);
-    if (!CTrustedPath::makePrivateDirectory(folder))
+    QString reason;
+    if (!CTrustedPath::makePrivateDirectory(folder, &reason)) {
+        CPathWarnings::add(CPathWarnings::ignoredText(folder, reason));
         failWithMessage(QStringLiteral("ERROR :: Not able to create the TARVO directory in %1"), value);
+    }
     CGlobal::g_binaryTmpDir = QDir(folder);
 
     if (!previousSettingsToTakeOver()) {
@@ -162,7 +175,7 @@ void placeInDebugLogDir()
         CTrustedPath::copyToPrivateFile(k_previousSettingsFile, settingsFileIn(CGlobal::g_binaryTmpDir));
         CGlobal::createEngineConfig();
         const QString absolute = QDir(value).absolutePath();
-        CGlobal::gp_engineConfig->setValue(k_tempDirKey, absolute);
+        setConfigValue(k_tempDirKey, absolute);
         TARVO_LOG(0, fillPlaceholders(QStringLiteral("Created logs in %1 location which is passed along "
                                                      "with debugdir option"),
                                       {absolute}));
@@ -173,22 +186,29 @@ void startLogFile()
 {
     const QString logFolder = CGlobal::g_binaryTmpDir.absoluteFilePath(k_logFolderName);
     // A refused folder is left alone like one that cannot be created: no file is added.
-    const bool folderReady = CTrustedPath::makePrivateDirectory(logFolder);
+    QString reason;
+    const bool folderReady = CTrustedPath::makePrivateDirectory(logFolder, &reason);
+    if (!folderReady)
+        CPathWarnings::add(CPathWarnings::ignoredText(logFolder, reason));
     CGlobal::g_gLogFilepath = QDir(logFolder).absoluteFilePath(CGlobal::currentUserName()
                                                                + QStringLiteral(".log"));
-    if (folderReady && CGlobal::gp_logger)
-        CGlobal::gp_logger->addLogFile(CGlobal::g_gLogFilepath,
-                                       fillPlaceholders(QStringLiteral("TARVO %1"),
-                                                        {QStringLiteral(TARVO_RELEASE)}));
+    bool logOpened = false;
+    if (folderReady && CGlobal::gp_logger) {
+        logOpened = CGlobal::gp_logger->addLogFile(CGlobal::g_gLogFilepath,
+                                                   fillPlaceholders(QStringLiteral("TARVO %1"),
+                                                                    {QStringLiteral(TARVO_RELEASE)}));
+        if (!logOpened) {
+            const int error = errno;
+            CPathWarnings::add(CPathWarnings::ignoredText(
+                CGlobal::g_gLogFilepath, CTrustedPath::openFailureReason(CGlobal::g_gLogFilepath, error)));
+        }
+    }
     TARVO_LOG(3, QStringLiteral("Logger initialized"));
     TARVO_LOG(3, QStringLiteral("CGlobal::setAppSettings"));
     TARVO_LOG(3, fillPlaceholders(QStringLiteral("Using %1 as temp directory"),
                                   {CGlobal::g_binaryTmpDir.absolutePath()}));
-    for (const QString &path : qAsConst(refusedFiles()))
-        TARVO_LOG(1, fillPlaceholders(QStringLiteral("Warning: Ignored %1: it is not a regular file owned "
-                                                     "by root or by this user, or others may write it."),
-                                      {path}));
-    refusedFiles().clear();
+    // Without a log, what was refused on the way reaches the console.
+    CPathWarnings::logDecided(logOpened);
 }
 
 } // namespace
@@ -226,19 +246,25 @@ bool CGlobal::tempDirFromInstanceFile(QString &baseDir)
 void CGlobal::createEngineConfig()
 {
     const QString appFile = settingsFileIn(g_binaryAppDir);
-    const QFileInfo appInfo(appFile);
-    QString path;
-    if (appInfo.exists() && appInfo.isWritable() && QFileInfo(g_binaryAppDir.absolutePath()).isWritable()) {
-        path = appFile;
-    } else {
-        path = settingsFileIn(g_binaryTmpDir);
-        // The file holds the engine session id: only its user may read it.
-        CTrustedPath::createPrivateFile(path, QByteArray());
+    QString reason;
+    bool useAppFile = false;
+    if (CTrustedPath::fileState(appFile) != CTrustedPath::State::Absent) {
+        if (!CPersistenceOperator::isUsableSettingsFile(appFile, false, reason))
+            CPathWarnings::add(CPathWarnings::ignoredText(appFile, reason));
+        else
+            useAppFile = QFileInfo(appFile).isWritable()
+                         && QFileInfo(g_binaryAppDir.absolutePath()).isWritable();
     }
-    delete gp_engineConfig;
-    gp_engineConfig = new QSettings(path, QSettings::IniFormat);
+    // The file holds the engine session id: one made here is for its user only.
+    const QString path = useAppFile ? appFile : settingsFileIn(g_binaryTmpDir);
+    if (!useAppFile && !CPersistenceOperator::isUsableSettingsFile(path, true, reason)) {
+        CPathWarnings::add(CPathWarnings::notSavedText(path, reason));
+        CPersistenceOperator::closeSettings();
+        return;
+    }
+    CPersistenceOperator::openSettings(path);
     setEngineConfigValue(QStringLiteral("FTP/port"), QStringLiteral("disabled"), false);
-    gp_engineConfig->sync();
+    CPersistenceOperator::writeSettings();
 }
 
 void CGlobal::setEngineConfigValue(const QString &key, const QString &value, bool overwrite)

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QSettings>
 #include <QTimer>
 
 #include <cerrno>
@@ -11,6 +10,8 @@
 
 #include "engine/httpconnection.h"
 #include "messages/textfill.h"
+#include "runtime/pathwarnings.h"
+#include "runtime/persistenceoperator.h"
 
 namespace TarvoBinary {
 
@@ -26,9 +27,10 @@ void CGlobal::exitProcess(int status)
 void CGlobal::cleanUp()
 {
     TARVO_LOG(3, QStringLiteral("CGlobal::cleanUp"));
-    // Deleting the settings object writes its pending changes to the settings file.
-    delete gp_engineConfig;
-    gp_engineConfig = nullptr;
+    // Closing the settings writes their pending changes to the settings file.
+    CPersistenceOperator::closeSettings();
+    // A run that ends before its log was decided still names what it refused.
+    CPathWarnings::printHeld();
     // Closes the log file, so that the temp clean-up can remove it.
     delete gp_logger;
     gp_logger = nullptr;

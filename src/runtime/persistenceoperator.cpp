@@ -2,9 +2,18 @@
 
 #include "app/sessionsettings.h"
 #include "messages/tarvostrings.h"
+#include "messages/textfill.h"
 #include "runtime/global.h"
+#include "runtime/pathwarnings.h"
+#include "runtime/trustedpath.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QList>
 #include <QSettings>
+
+#include <sys/stat.h>
 
 using TarvoBinary::CGlobal;
 
@@ -33,6 +42,50 @@ QString readText(QSettings &config, const QString &key)
     return config.value(key).toString();
 }
 
+// Settings objects whose file was refused during the run: kept, never deleted, since
+// deleting one writes its pending changes.
+QList<QSettings *> &retiredSettings()
+{
+    static QList<QSettings *> objects;
+    return objects;
+}
+
+void retire(QSettings *config, const QString &reason)
+{
+    CPathWarnings::add(CPathWarnings::notSavedText(config->fileName(), reason));
+    if (CGlobal::gp_engineConfig == config)
+        CGlobal::gp_engineConfig = nullptr;
+    QCoreApplication::removePostedEvents(config, QEvent::UpdateRequest);
+    retiredSettings().append(config);
+}
+
+// QSettings also writes by itself from the event loop after a change; those writes
+// take the checked road too, and a retired object is never written.
+class CGuardedUpdates : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return false;
+        if (watched == CGlobal::gp_engineConfig)
+            CPersistenceOperator::writeSettings();
+        return true;
+    }
+};
+
+// QSettings takes a lock file beside the settings; a FIFO or folder there would hang it.
+bool lockFileUsable(const QString &settingsPath, QString &reason)
+{
+    const QString lockPath = settingsPath + QStringLiteral(".lock");
+    struct stat info;
+    if (::lstat(QFile::encodeName(lockPath).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return true;
+    reason = fillPlaceholders(QStringLiteral("its lock file %1 is not a regular file"), {lockPath});
+    return false;
+}
+
 } // namespace
 
 namespace CPersistenceOperator {
@@ -48,7 +101,7 @@ bool saveSession(const CSessionSettings &settings)
     config.setValue(sessionKey(QStringLiteral("sessionID")), settings.sessionId);
     config.setValue(sessionKey(QStringLiteral("host")), settings.host);
     config.endGroup();
-    config.sync();
+    writeSettings();
     return true;
 }
 
@@ -76,7 +129,7 @@ bool saveHttpPorts(const CSessionSettings &settings)
     config.setValue(QStringLiteral("port"), settings.port);
     config.setValue(QStringLiteral("ssl_port"), settings.sslPort);
     config.endGroup();
-    config.sync();
+    writeSettings();
     return true;
 }
 
@@ -106,7 +159,7 @@ bool saveFtpPort(const CSessionSettings &settings)
     config.beginGroup(kFtpGroup);
     config.setValue(QStringLiteral("port"), settings.ftpPort);
     config.endGroup();
-    config.sync();
+    writeSettings();
     return true;
 }
 
@@ -134,8 +187,53 @@ bool saveOemDataCopied(bool copied)
     config.beginGroup(kCustomizedGroup);
     config.setValue(QStringLiteral("oem_data_copied"), copied);
     config.endGroup();
-    config.sync();
+    writeSettings();
     return true;
+}
+
+bool isUsableSettingsFile(const QString &path, bool create, QString &reason)
+{
+    CTrustedPath::State state = CTrustedPath::fileState(path, &reason);
+    if (state == CTrustedPath::State::Absent && create) {
+        CTrustedPath::createPrivateFile(path, QByteArray());
+        state = CTrustedPath::fileState(path, &reason);
+        if (state == CTrustedPath::State::Absent)
+            reason = QStringLiteral("it cannot be created");
+    }
+    return state == CTrustedPath::State::Trusted && lockFileUsable(path, reason);
+}
+
+void openSettings(const QString &path)
+{
+    closeSettings();
+    CGlobal::gp_engineConfig = new QSettings(path, QSettings::IniFormat);
+    CGlobal::gp_engineConfig->installEventFilter(new CGuardedUpdates(CGlobal::gp_engineConfig));
+}
+
+void writeSettings()
+{
+    QSettings *config = CGlobal::gp_engineConfig;
+    if (!config)
+        return;
+    QString reason;
+    if (isUsableSettingsFile(config->fileName(), true, reason))
+        config->sync();
+    else
+        retire(config, reason);
+}
+
+void closeSettings()
+{
+    QSettings *config = CGlobal::gp_engineConfig;
+    if (!config)
+        return;
+    QString reason;
+    if (!isUsableSettingsFile(config->fileName(), true, reason)) {
+        retire(config, reason);
+        return;
+    }
+    CGlobal::gp_engineConfig = nullptr;
+    delete config;
 }
 
 } // namespace CPersistenceOperator

@@ -3,6 +3,7 @@
 #include <QString>
 
 class CSessionSettings;
+class QSettings;
 
 // What the settings file holds of the last engine session of the operating-system user.
 struct CSavedSession
@@ -33,5 +34,21 @@ bool loadHttpPorts(CSavedHttpPorts &ports);
 bool saveFtpPort(const CSessionSettings &settings);
 bool loadFtpPort(QString &ftpPort);
 bool saveOemDataCopied(bool copied);
+
+// The settings file is opened and written only while its path is a regular file, not
+// a link, owned by root or this user and not writable by group or others; QSettings
+// opens and replaces it by name, so the path is checked right before each open and
+// each write. A file that fails is never written again in this run: a WARN line names
+// why and the run goes on without saving.
+
+// Checks path as above; true when it may be opened. An absent file is created with
+// mode 0600 first when create is set.
+bool isUsableSettingsFile(const QString &path, bool create, QString &reason);
+// Opens the checked path as CGlobal::gp_engineConfig, every write of it guarded.
+void openSettings(const QString &path);
+// Writes the open settings to their file, or leaves the file alone for good.
+void writeSettings();
+// At exit: writes what is pending and closes the settings.
+void closeSettings();
 
 } // namespace CPersistenceOperator

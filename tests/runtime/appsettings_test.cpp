@@ -142,16 +142,19 @@ TEST_F(TrustedPath, FilesAreTrustedOnlyWhenNoOtherUserCanHaveWrittenThem)
     const struct {
         const char *name;
         CTrustedPath::State state;
+        const char *reason;
     } rows[] = {
-        {"own", CTrustedPath::State::Trusted},
-        {"group-writable", CTrustedPath::State::Refused},
-        {"world-writable", CTrustedPath::State::Refused},
-        {"link", CTrustedPath::State::Refused},
-        {"folder", CTrustedPath::State::Refused},
-        {"missing", CTrustedPath::State::Absent},
+        {"own", CTrustedPath::State::Trusted, ""},
+        {"group-writable", CTrustedPath::State::Refused, "group or others may write it"},
+        {"world-writable", CTrustedPath::State::Refused, "group or others may write it"},
+        {"link", CTrustedPath::State::Refused, "it is a link"},
+        {"folder", CTrustedPath::State::Refused, "it is not a regular file"},
+        {"missing", CTrustedPath::State::Absent, ""},
     };
     for (const auto &row : rows) {
-        EXPECT_EQ(CTrustedPath::fileState(path(row.name)), row.state) << row.name;
+        QString reason;
+        EXPECT_EQ(CTrustedPath::fileState(path(row.name), &reason), row.state) << row.name;
+        EXPECT_EQ(reason.toStdString(), row.reason) << row.name;
         QByteArray content;
         EXPECT_EQ(CTrustedPath::readTrustedFile(path(row.name), content),
                   row.state == CTrustedPath::State::Trusted)
@@ -168,9 +171,13 @@ TEST_F(TrustedPath, ForeignOwnerIsRefused)
     ASSERT_EQ(::chmod(native(path("foreign-dir")).constData(), 0700), 0);
     ASSERT_EQ(::chown(native(path("foreign")).constData(), 65534, 65534), 0);
     ASSERT_EQ(::chown(native(path("foreign-dir")).constData(), 65534, 65534), 0);
-    EXPECT_EQ(CTrustedPath::fileState(path("foreign")), CTrustedPath::State::Refused);
+    QString reason;
+    EXPECT_EQ(CTrustedPath::fileState(path("foreign"), &reason), CTrustedPath::State::Refused);
+    EXPECT_EQ(reason, QStringLiteral("it belongs to another user"));
     EXPECT_FALSE(CTrustedPath::isTrustedDirectory(path("foreign-dir")));
-    EXPECT_FALSE(CTrustedPath::makePrivateDirectory(path("foreign-dir")));
+    reason.clear();
+    EXPECT_FALSE(CTrustedPath::makePrivateDirectory(path("foreign-dir"), &reason));
+    EXPECT_EQ(reason, QStringLiteral("it belongs to another user"));
 }
 
 TEST_F(TrustedPath, PrivateDirectories)
@@ -184,13 +191,22 @@ TEST_F(TrustedPath, PrivateDirectories)
 
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("open")));
     ASSERT_EQ(::chmod(native(path("open")).constData(), 0777), 0);
-    EXPECT_FALSE(CTrustedPath::makePrivateDirectory(path("open")));
-
     ASSERT_EQ(::symlink(native(path("a")).constData(), native(path("linked")).constData()), 0);
-    EXPECT_FALSE(CTrustedPath::makePrivateDirectory(path("linked")));
-
     makeFile("plain", 0644);
-    EXPECT_FALSE(CTrustedPath::makePrivateDirectory(path("plain")));
+    const struct {
+        const char *name;
+        const char *reason;
+    } refused[] = {
+        {"open", "group or others may write it"},
+        {"linked", "it is a link"},
+        {"plain", "it is not a folder"},
+        {"plain/below", "its parent folder cannot be created"},
+    };
+    for (const auto &row : refused) {
+        QString reason;
+        EXPECT_FALSE(CTrustedPath::makePrivateDirectory(path(row.name), &reason)) << row.name;
+        EXPECT_EQ(reason.toStdString(), row.reason) << row.name;
+    }
 }
 
 TEST_F(TrustedPath, PrivateFilesAreNewAndOwnerOnly)

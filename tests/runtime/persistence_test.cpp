@@ -5,11 +5,16 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/sessionsettings.h"
 #include "runtime/global.h"
+#include "runtime/pathwarnings.h"
 #include "runtime/persistenceoperator.h"
+#include "runtime/trustedpath.h"
+#include "runtimetestsupport.h"
 
 using TarvoBinary::CGlobal;
 
@@ -200,6 +205,182 @@ TEST_F(SettingsFile, PortsAndBrandingRoundTrip)
     QString ftp;
     EXPECT_TRUE(CPersistenceOperator::loadFtpPort(ftp));
     EXPECT_EQ(ftp, QStringLiteral("2121"));
+}
+
+// A settings file path that stops being a private regular file is never opened or
+// written again: not at the start, not at a save, not by QSettings' own deferred write,
+// not at exit. A planted link would otherwise carry the session id to its target.
+class GuardedSettingsFile : public SettingsFile
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFile::SetUp();
+        runtimetest::ensureCoreApplication();
+        renewLog();
+        CPathWarnings::logDecided(true);
+        m_target = m_root.filePath(QStringLiteral("target"));
+        QFile target(m_target);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write("keep\n");
+    }
+    void TearDown() override
+    {
+        SettingsFile::TearDown();
+        m_log.reset();
+    }
+    QByteArray native(const QString &path) const { return QFile::encodeName(path); }
+    void renewLog()
+    {
+        m_log.reset();
+        m_log.reset(new runtimetest::ProgramLog);
+    }
+    void clearPath(const QString &file)
+    {
+        QFile::remove(file);
+        QFile::remove(file + QStringLiteral(".lock"));
+    }
+
+    struct Plant
+    {
+        const char *name;
+        std::function<void(const QString &file, const QString &target)> make;
+        const char *reason;
+        bool needsRoot;
+    };
+    static std::vector<Plant> plants()
+    {
+        auto link = [](const QString &file, const QString &target) {
+            QFile::remove(file);
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(file).constData()), 0);
+        };
+        auto fifo = [](const QString &file, const QString &) {
+            QFile::remove(file);
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        };
+        auto groupWritable = [](const QString &file, const QString &) {
+            CTrustedPath::createPrivateFile(file, QByteArray());
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0664), 0);
+        };
+        auto foreign = [](const QString &file, const QString &) {
+            CTrustedPath::createPrivateFile(file, QByteArray());
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+        };
+        auto lockFifo = [](const QString &file, const QString &) {
+            CTrustedPath::createPrivateFile(file, QByteArray());
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file + QStringLiteral(".lock")).constData(), 0600), 0);
+        };
+        return {
+            {"link", link, "it is a link", false},
+            {"fifo", fifo, "it is not a regular file", false},
+            {"group-writable", groupWritable, "group or others may write it", false},
+            {"foreign owner", foreign, "it belongs to another user", true},
+            {"lock fifo", lockFifo, "its lock file ", false},
+        };
+    }
+
+    void expectRefused(const Plant &plant)
+    {
+        EXPECT_EQ(CGlobal::gp_engineConfig, nullptr) << plant.name;
+        EXPECT_EQ(fileText(m_target), QByteArray("keep\n")) << plant.name;
+        const QString warning = QStringLiteral("Warning: Ignored %1: %2").arg(tmpFile(), QLatin1String(plant.reason));
+        const QString log = m_log->text();
+        EXPECT_TRUE(log.contains(warning)) << plant.name << "\n" << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("The settings of this run are not saved."))) << plant.name;
+    }
+
+    std::unique_ptr<runtimetest::ProgramLog> m_log;
+    QString m_target;
+};
+
+TEST_F(GuardedSettingsFile, RefusedAtStartIsNeitherReadNorWritten)
+{
+    for (const Plant &plant : plants()) {
+        if (plant.needsRoot && ::geteuid() != 0)
+            continue;
+        clearPath(tmpFile());
+        plant.make(tmpFile(), m_target);
+        CGlobal::createEngineConfig();
+        CSessionSettings settings;
+        settings.sessionId = QStringLiteral("S-secret");
+        CPersistenceOperator::saveSession(settings);
+        CPersistenceOperator::closeSettings();
+        expectRefused(plant);
+        renewLog();
+    }
+}
+
+TEST_F(GuardedSettingsFile, RefusedDuringTheRunIsLeftForGood)
+{
+    const struct {
+        const char *name;
+        std::function<void()> write;
+    } writes[] = {
+        {"save", [] {
+             CSessionSettings settings;
+             settings.sessionId = QStringLiteral("S-secret");
+             CPersistenceOperator::saveSession(settings);
+         }},
+        {"deferred write", [] {
+             CGlobal::gp_engineConfig->setValue(QStringLiteral("BinarySession/x/sessionID"), QStringLiteral("S-secret"));
+             QCoreApplication::processEvents();
+         }},
+        {"exit", [] {
+             CGlobal::gp_engineConfig->setValue(QStringLiteral("BinarySession/x/sessionID"), QStringLiteral("S-secret"));
+             QCoreApplication::removePostedEvents(CGlobal::gp_engineConfig);
+             CPersistenceOperator::closeSettings();
+         }},
+    };
+    for (const auto &write : writes) {
+        for (const Plant &plant : plants()) {
+            if (plant.needsRoot && ::geteuid() != 0)
+                continue;
+            clearPath(tmpFile());
+            CGlobal::createEngineConfig();
+            ASSERT_NE(CGlobal::gp_engineConfig, nullptr) << write.name << ", " << plant.name;
+            plant.make(tmpFile(), m_target);
+            write.write();
+            // Later saves and the exit do not come back to it.
+            CSessionSettings settings;
+            CPersistenceOperator::saveHttpPorts(settings);
+            CPersistenceOperator::closeSettings();
+            SCOPED_TRACE(write.name);
+            expectRefused(plant);
+            renewLog();
+        }
+    }
+}
+
+TEST_F(GuardedSettingsFile, DeferredWriteOfAGoodFileStillHappens)
+{
+    CGlobal::createEngineConfig();
+    CGlobal::gp_engineConfig->setValue(QStringLiteral("Engine/mode"), QStringLiteral("debug"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fileText(tmpFile()).contains("mode=debug"));
+    struct stat info;
+    ASSERT_EQ(::stat(native(tmpFile()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(GuardedSettingsFile, RefusedApplicationDirectoryFileGivesWayToTheTempDirectory)
+{
+    const QString appFile = m_root.filePath(QStringLiteral("app/tarvo.ini"));
+    for (const Plant &plant : plants()) {
+        if (plant.needsRoot && ::geteuid() != 0)
+            continue;
+        clearPath(tmpFile());
+        clearPath(appFile);
+        plant.make(appFile, m_target);
+        CGlobal::createEngineConfig();
+        ASSERT_NE(CGlobal::gp_engineConfig, nullptr) << plant.name;
+        EXPECT_EQ(CGlobal::gp_engineConfig->fileName(), tmpFile()) << plant.name;
+        CPersistenceOperator::closeSettings();
+        EXPECT_EQ(fileText(m_target), QByteArray("keep\n")) << plant.name;
+        EXPECT_TRUE(m_log->text().contains(
+            QStringLiteral("Warning: Ignored %1: %2").arg(appFile, QLatin1String(plant.reason))))
+            << plant.name << "\n" << m_log->text().toStdString();
+        renewLog();
+    }
 }
 
 TEST(SettingsFileWithoutFile, OperationsDoNotCrash)
