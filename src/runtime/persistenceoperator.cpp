@@ -42,12 +42,12 @@ QString readText(QSettings &config, const QString &key)
     return config.value(key).toString();
 }
 
-// Settings objects whose file was refused during the run: kept, never deleted, since
-// deleting one writes its pending changes.
+// Settings objects whose file was refused during the run: kept to the end of the
+// process and never deleted, since deleting one writes its pending changes.
 QList<QSettings *> &retiredSettings()
 {
-    static QList<QSettings *> objects;
-    return objects;
+    static auto *objects = new QList<QSettings *>;
+    return *objects;
 }
 
 void retire(QSettings *config, const QString &reason)
