@@ -161,7 +161,7 @@ int main(int argc, char **argv)
         QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tarvo/x64"));
     if (!setUpWorld(buildBinDir))
         return 2;
-    TarvoBinary::CHttpConnection::globalInit();
+    TarvoBinary::CGlobal::initTransferLibrary();
     if (!CGlobal::createSharedMemory())
         return 2;
     benchmark::Initialize(&argc, argv);

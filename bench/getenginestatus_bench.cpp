@@ -126,7 +126,7 @@ int main(int argc, char **argv)
     }
 
     // One login gives the session both sides check.
-    CHttpConnection::globalInit();
+    CGlobal::initTransferLibrary();
     CGlobal::g_binaryAppDir = QDir(QDir::cleanPath(g_setup.binDir + QStringLiteral("/..")));
     g_setup.caFile = CGlobal::engineCertificatePath();
     QByteArray reply;
@@ -145,7 +145,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    CHttpConnection::globalCleanup();
+    CGlobal::cleanUpTransferLibrary();
     standin.kill();
     standin.waitForFinished(5000);
     return 0;

@@ -166,7 +166,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    CHttpConnection::globalInit();
+    CGlobal::initTransferLibrary();
     CGlobal::g_binaryAppDir = QDir(QDir::cleanPath(binDir + QStringLiteral("/..")));
     CGlobal::gp_logger = new CLogger(QStringLiteral("Global"), 1);
     CGlobal::gp_logger->setStyle(3);
@@ -185,7 +185,7 @@ int main(int argc, char **argv)
 
     delete CGlobal::gp_logger;
     CGlobal::gp_logger = nullptr;
-    CHttpConnection::globalCleanup();
+    CGlobal::cleanUpTransferLibrary();
     standin.kill();
     standin.waitForFinished(5000);
     return 0;

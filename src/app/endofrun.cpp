@@ -12,8 +12,6 @@ namespace TarvoBinary {
 
 namespace {
 
-const char *const k_engineProcessName = "tarvo_service_x64";
-
 enum class Outcome { ShutdownUnlessShared, Keep, Shutdown, WaitForEngine };
 
 struct CEndRow
@@ -47,7 +45,7 @@ bool rowFits(const CEndRow &row, int runResult, const QString &mode)
 
 bool engineRuns()
 {
-    return CGlobal::isProcessRunning(QString::fromLatin1(k_engineProcessName));
+    return CGlobal::isEngineRunning();
 }
 
 } // namespace

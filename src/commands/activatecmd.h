@@ -11,8 +11,6 @@ public:
     CActivateCmd();
     ~CActivateCmd() override;
 
-    QString displayName() const override;
-    QString helpKey() const override;
 };
 
 }  // namespace TarvoBinary

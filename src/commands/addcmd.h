@@ -11,8 +11,6 @@ public:
     CAddCmd();
     ~CAddCmd() override;
 
-    QString displayName() const override;
-    QString helpKey() const override;
 };
 
 }  // namespace TarvoBinary

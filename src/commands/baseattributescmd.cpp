@@ -1,5 +1,7 @@
 #include "commands/baseattributescmd.h"
 
+#include "engine/engineaddress.h"
+
 namespace TarvoBinary {
 
 CBaseAttributesCmd::CBaseAttributesCmd() = default;
@@ -8,7 +10,7 @@ CBaseAttributesCmd::~CBaseAttributesCmd() = default;
 
 QString CBaseAttributesCmd::displayName() const
 {
-    return QStringLiteral("Base Attributes Command");
+    return displayNameOr(QStringLiteral("Base Attributes Command"));
 }
 
 void CBaseAttributesCmd::runAttributeRequests(CSessionSettings &settings)
@@ -24,6 +26,17 @@ void CBaseAttributesCmd::buildSessionAttributesRequest(CSessionSettings &, QByte
 void CBaseAttributesCmd::buildNodeAttributesRequest(CSessionSettings &, QByteArray &)
 {
     notAvailable(QStringLiteral("the node attributes request"));
+}
+
+QString CBaseAttributesCmd::sessionAttributesUrl(const CSessionSettings &settings)
+{
+    return CEngineAddress::sessionUrl(settings, QLatin1Char('/') + CEngineAddress::segment(settings.command),
+                                      QStringLiteral("/Session/"));
+}
+
+QString CBaseAttributesCmd::nodeAttributesUrl(const CSessionSettings &settings)
+{
+    return CEngineAddress::complexUrl(settings, settings.command);
 }
 
 }  // namespace TarvoBinary

@@ -4,11 +4,10 @@
 #include <QFile>
 #include <QTextStream>
 
-#include "commands/basewithstatuscmd.h"
 #include "commands/cmdhelpoption.h"
-#include "commands/deploycmd.h"
 #include "commands/makerwebdomain.h"
 #include "datamodel/tarvobinexception.h"
+#include "engine/engineaddress.h"
 #include "messages/textfill.h"
 #include "options/options.h"
 #include "options/secretwords.h"
@@ -17,24 +16,6 @@
 namespace TarvoBinary {
 
 namespace {
-
-// What a command typed without any option does; commands are told apart by the word
-// their display name contains. A command that matches no row needs options (error 52).
-enum class EmptyArgsEffect { DeployAll, AllNodes, Defaults };
-
-struct CEmptyArgsRule {
-    const char *words[6];
-    EmptyArgsEffect effect;
-};
-
-const CEmptyArgsRule kEmptyArgsRules[] = {
-    {{"deploy"}, EmptyArgsEffect::DeployAll},
-    {{"getcurrentlyinstalledversions", "getcomponentlogs", "getattributes", "generatereports",
-      "getneededupdates"},
-     EmptyArgsEffect::AllNodes},
-    {{"getbaselines", "getnodes", "getenginestatus", "shutdownengine", "login", "getlogs"},
-     EmptyArgsEffect::Defaults},
-};
 
 // Code of the failure of an operation not available yet: it names no catalogue text.
 const int kNotAvailableCode = -1;
@@ -94,28 +75,15 @@ void CBaseCommand::parseArgs(QStringList &args, CSessionSettings &settings)
 
 void CBaseCommand::parseEmptyArgs(CSessionSettings &settings)
 {
-    const QString name = displayName();
-    for (const CEmptyArgsRule &rule : kEmptyArgsRules) {
-        bool named = false;
-        for (const char *word : rule.words) {
-            if (word && name.contains(QLatin1String(word), Qt::CaseInsensitive))
-                named = true;
-        }
-        if (!named)
-            continue;
-        switch (rule.effect) {
-        case EmptyArgsEffect::DeployAll:
-            if (auto *deploy = dynamic_cast<CDeployCmd *>(this))
-                deploy->m_deployAll = true;
-            break;
-        case EmptyArgsEffect::AllNodes:
-            if (auto *polled = dynamic_cast<CBaseWithStatusCmd *>(this))
-                polled->m_allNodes = true;
-            break;
-        case EmptyArgsEffect::Defaults:
-            break;
-        }
+    switch (mp_row ? mp_row->emptyArgs : EmptyArgs::NeedsOptions) {
+    case EmptyArgs::AllNodes:
+        if (mp_allNodesFlag)
+            *mp_allNodesFlag = true;
         return;
+    case EmptyArgs::Defaults:
+        return;
+    case EmptyArgs::NeedsOptions:
+        break;
     }
     // Not converted to the command's usage hint: the controller adds the general one.
     fail(ERR_52, {settings.command});
@@ -164,9 +132,25 @@ void CBaseCommand::skipOptionToken(QStringList &args, const QString &word)
         args.removeFirst();
 }
 
+void CBaseCommand::useRow(const CCommandTableRow &row)
+{
+    mp_row = &row;
+    m_names = QStringList{QString::fromUtf8(row.word)};
+}
+
+bool CBaseCommand::startsEngine() const
+{
+    return !mp_row || mp_row->startsEngine;
+}
+
+QString CBaseCommand::displayNameOr(const QString &withoutRow) const
+{
+    return mp_row ? QString::fromUtf8(mp_row->displayName) : withoutRow;
+}
+
 QString CBaseCommand::displayName() const
 {
-    return QStringLiteral("Base Command");
+    return displayNameOr(QStringLiteral("Base Command"));
 }
 
 QString CBaseCommand::helpFileName() const
@@ -231,7 +215,12 @@ void CBaseCommand::buildRequest(CSessionSettings &, QByteArray &)
 
 QString CBaseCommand::helpKey() const
 {
-    return QString();
+    return mp_row ? QString::fromUtf8(mp_row->helpKey) : QString();
+}
+
+QString CBaseCommand::requestUrl(const CSessionSettings &settings)
+{
+    return CEngineAddress::complexUrl(settings, settings.command);
 }
 
 }  // namespace TarvoBinary

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "app/sessionsettings.h"
+#include "commands/commandrow.h"
 #include "datamodel/jintent.h"
 #include "messages/tarvostrings.h"
 
@@ -50,6 +51,11 @@ public:
     // is that tree's last user. The readers it calls (parseNodes, parseBaselines, ...) share
     // the tree: one that changes it works on a copy.
     virtual void handleResponseTree(const JSharedPtr &reply);
+    // Called once by the command table as it creates the command: the words, display
+    // name, help key and preconditions come from the row from then on.
+    void useRow(const CCommandTableRow &row);
+    // Whether running the command starts or reuses the local engine first.
+    bool startsEngine() const;
 
     const QStringList &names() const { return m_names; }
     const QList<CBaseOption *> &options() const { return m_options; }
@@ -84,6 +90,8 @@ protected:
     bool isKeptReply(const QByteArray &reply) const;
     // Deletes the options and starts the list again with a fresh help option.
     void resetOptions();
+    // The row's display name, or the given one for a command the table did not create.
+    QString displayNameOr(const QString &withoutRow) const;
 
     QStringList m_names;
     QList<CBaseOption *> m_options;
@@ -96,11 +104,16 @@ protected:
     bool m_replyKept = false;
     QByteArray m_keptReply;
     JSharedPtr m_keptReplyTree;
+    // The flag an empty argument list sets when the row says so (m_allNodes, deploy's
+    // m_deployAll); set by the class that owns it.
+    bool *mp_allNodesFlag = nullptr;
 
 private:
     void parseEmptyArgs(CSessionSettings &settings);
     void parseGivenArgs(QStringList &args, CSessionSettings &settings);
     void showHelpIfAsked();
+
+    const CCommandTableRow *mp_row = nullptr;
 };
 
 }  // namespace TarvoBinary

@@ -8,7 +8,7 @@ CBaseParseNAndBCmd::~CBaseParseNAndBCmd() = default;
 
 QString CBaseParseNAndBCmd::displayName() const
 {
-    return QStringLiteral("Base Parse Nodes And Baselines Command");
+    return displayNameOr(QStringLiteral("Base Parse Nodes And Baselines Command"));
 }
 
 }  // namespace TarvoBinary

@@ -1,5 +1,6 @@
 #include "commands/basewithoutstatuscmd.h"
 
+#include "app/sessionsettings.h"
 #include "runtime/global.h"
 
 namespace TarvoBinary {
@@ -10,19 +11,25 @@ CBaseWithoutStatusCmd::~CBaseWithoutStatusCmd() = default;
 
 QString CBaseWithoutStatusCmd::displayName() const
 {
-    return QStringLiteral("Base Command Without Status");
+    return displayNameOr(QStringLiteral("Base Command Without Status"));
 }
 
 void CBaseWithoutStatusCmd::handleSuccessTree(const JSharedPtr &)
 {
-    CGlobal::printToConsole(m_jmessage + QLatin1Char('\n'));
-    TARVO_LOG(0, m_jmessage);
+    TARVO_SAY(0, m_jmessage);
 }
 
 void CBaseWithoutStatusCmd::handleSpecialTree(const JSharedPtr &)
 {
-    CGlobal::printToConsole(m_jmessage + QLatin1Char('\n'));
-    TARVO_LOG(0, m_jmessage);
+    TARVO_SAY(0, m_jmessage);
+}
+
+bool CBaseWithoutStatusCmd::noLocalEngine(const CSessionSettings &settings)
+{
+    if (!CGlobal::isLocalHost(settings.host) || CGlobal::isEngineRunning())
+        return false;
+    TARVO_SAY(0, CGlobal::g_strings.getInfo(INFO_122));
+    return true;
 }
 
 }  // namespace TarvoBinary

@@ -24,6 +24,11 @@ public:
     // What the two above hand their bytes' tree to, as handleResponse does.
     virtual void handleSuccessTree(const JSharedPtr &reply);
     virtual void handleSpecialTree(const JSharedPtr &reply);
+
+protected:
+    // True when the host is this machine and no engine runs here: the notice is shown
+    // and the engine service commands end without a request.
+    static bool noLocalEngine(const CSessionSettings &settings);
 };
 
 }  // namespace TarvoBinary

@@ -6,13 +6,14 @@ CBaseWithStatusCmd::CBaseWithStatusCmd()
     : m_progressReported(false)
     , m_allNodes(false)
 {
+    mp_allNodesFlag = &m_allNodes;
 }
 
 CBaseWithStatusCmd::~CBaseWithStatusCmd() = default;
 
 QString CBaseWithStatusCmd::displayName() const
 {
-    return QStringLiteral("Base Command With Status");
+    return displayNameOr(QStringLiteral("Base Command With Status"));
 }
 
 }  // namespace TarvoBinary

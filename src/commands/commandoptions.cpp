@@ -28,77 +28,73 @@ namespace TarvoBinary {
 namespace {
 
 template <class T>
-CBaseCommand *createCommand()
+CBaseCommand *createCommand(const CCommandTableRow &row)
 {
-    return new T;
+    T *command = new T;
+    command->useRow(row);
+    return command;
 }
 
 // Registration order. Every display name holds its own word (ignoring case) and no
 // other command's word: the framework tells commands apart that way.
+// Columns: id, word, display name, help key, starts the engine, nothing after the word.
+// Login starts the engine itself; getlogs, getenginestatus and shutdownengine need none
+// or must not start one.
 const CCommandTableRow kCommandTable[] = {
-    {CommandId::Activate, "activate", "Activate", "tarvo_cnsl_hlp_activate", &createCommand<CActivateCmd>},
-    {CommandId::Add, "add", "Add", "tarvo_cnsl_hlp_add", &createCommand<CAddCmd>},
-    {CommandId::Deploy, "deploy", "Deploy", "tarvo_cnsl_hlp_deploy", &createCommand<CDeployCmd>},
-    {CommandId::FindAvailableNodes, "findavailablenodes", "FindAvailableNodes", "tarvo_cnsl_hlp_find",
-     &createCommand<CFindAvailableNodesCmd>},
-    {CommandId::GenerateReports, "generatereports", "GenerateReports", "tarvo_cnsl_hlp_gen_report",
-     &createCommand<CGenerateReportsCmd>},
-    {CommandId::GetAttributes, "getattributes", "GetAttributes", "tarvo_cnsl_hlp_get_attr",
+    {CommandId::Activate, "activate", "Activate", "tarvo_cnsl_hlp_activate", true, EmptyArgs::NeedsOptions,
+     &createCommand<CActivateCmd>},
+    {CommandId::Add, "add", "Add", "tarvo_cnsl_hlp_add", true, EmptyArgs::NeedsOptions, &createCommand<CAddCmd>},
+    {CommandId::Deploy, "deploy", "Deploy", "tarvo_cnsl_hlp_deploy", true, EmptyArgs::AllNodes,
+     &createCommand<CDeployCmd>},
+    {CommandId::FindAvailableNodes, "findavailablenodes", "FindAvailableNodes", "tarvo_cnsl_hlp_find", true,
+     EmptyArgs::NeedsOptions, &createCommand<CFindAvailableNodesCmd>},
+    {CommandId::GenerateReports, "generatereports", "GenerateReports", "tarvo_cnsl_hlp_gen_report", true,
+     EmptyArgs::AllNodes, &createCommand<CGenerateReportsCmd>},
+    {CommandId::GetAttributes, "getattributes", "GetAttributes", "tarvo_cnsl_hlp_get_attr", true, EmptyArgs::AllNodes,
      &createCommand<CGetAttributesCmd>},
-    {CommandId::GetBaselines, "getbaselines", "GetBaselines", "tarvo_cnsl_hlp_get_baseline",
-     &createCommand<CGetBaselinesCmd>},
-    {CommandId::GetComponentLogs, "getcomponentlogs", "GetComponentLogs", "tarvo_cnsl_hlp_get_comp_log",
-     &createCommand<CGetComponentLogsCmd>},
+    {CommandId::GetBaselines, "getbaselines", "GetBaselines", "tarvo_cnsl_hlp_get_baseline", true,
+     EmptyArgs::Defaults, &createCommand<CGetBaselinesCmd>},
+    {CommandId::GetComponentLogs, "getcomponentlogs", "GetComponentLogs", "tarvo_cnsl_hlp_get_comp_log", true,
+     EmptyArgs::AllNodes, &createCommand<CGetComponentLogsCmd>},
     {CommandId::GetCurrentlyInstalledVersions, "getcurrentlyinstalledversions", "GetCurrentlyInstalledVersions",
-     "tarvo_cnsl_hlp_get_inst_vers", &createCommand<CGetCurrentlyInstalledVersionsCmd>},
-    {CommandId::GetEngineStatus, "getenginestatus", "GetEngineStatus", "tarvo_cnsl_hlp_get_eng_status",
-     &createCommand<CGetTARVOServiceStatusCmd>},
-    {CommandId::GetLogs, "getlogs", "GetLogs", "tarvo_cnsl_hlp_get_logs", &createCommand<CGetLogsCmd>},
-    {CommandId::GetNeededUpdates, "getneededupdates", "GetNeededUpdates", "tarvo_cnsl_hlp_get_need_updt",
-     &createCommand<CGetNeededUpdatesCmd>},
-    {CommandId::GetNodes, "getnodes", "GetNodes", "tarvo_cnsl_hlp_get_nodes", &createCommand<CGetNodesCmd>},
-    {CommandId::Inventory, "inventory", "Inventory", "tarvo_cnsl_hlp_inventory", &createCommand<CInventoryCmd>},
-    {CommandId::Stage, "stage", "Stage", "tarvo_cnsl_hlp_stage", &createCommand<CStageCmd>},
-    {CommandId::Login, "login", "Login", "tarvo_cnsl_hlp_login", &createCommand<CLoginCmd>},
-    {CommandId::Delete, "delete", "Delete", "tarvo_cnsl_hlp_delete", &createCommand<CRemoveCmd>},
+     "tarvo_cnsl_hlp_get_inst_vers", true, EmptyArgs::AllNodes, &createCommand<CGetCurrentlyInstalledVersionsCmd>},
+    {CommandId::GetEngineStatus, "getenginestatus", "GetEngineStatus", "tarvo_cnsl_hlp_get_eng_status", false,
+     EmptyArgs::Defaults, &createCommand<CGetTARVOServiceStatusCmd>},
+    {CommandId::GetLogs, "getlogs", "GetLogs", "tarvo_cnsl_hlp_get_logs", false, EmptyArgs::Defaults,
+     &createCommand<CGetLogsCmd>},
+    {CommandId::GetNeededUpdates, "getneededupdates", "GetNeededUpdates", "tarvo_cnsl_hlp_get_need_updt", true,
+     EmptyArgs::AllNodes, &createCommand<CGetNeededUpdatesCmd>},
+    {CommandId::GetNodes, "getnodes", "GetNodes", "tarvo_cnsl_hlp_get_nodes", true, EmptyArgs::Defaults,
+     &createCommand<CGetNodesCmd>},
+    {CommandId::Inventory, "inventory", "Inventory", "tarvo_cnsl_hlp_inventory", true, EmptyArgs::NeedsOptions,
+     &createCommand<CInventoryCmd>},
+    {CommandId::Stage, "stage", "Stage", "tarvo_cnsl_hlp_stage", true, EmptyArgs::NeedsOptions,
+     &createCommand<CStageCmd>},
+    {CommandId::Login, "login", "Login", "tarvo_cnsl_hlp_login", false, EmptyArgs::Defaults,
+     &createCommand<CLoginCmd>},
+    {CommandId::Delete, "delete", "Delete", "tarvo_cnsl_hlp_delete", true, EmptyArgs::NeedsOptions,
+     &createCommand<CRemoveCmd>},
     // No help file: its help ends with error 211.
-    {CommandId::Validate, "validate", "validate", "", &createCommand<CValidateCmd>},
-    {CommandId::SetAttributes, "setattributes", "SetAttributes", "tarvo_cnsl_hlp_set_attr",
-     &createCommand<CSetAttributesCmd>},
-    {CommandId::ShutdownEngine, "shutdownengine", "ShutdownEngine", "tarvo_cnsl_hlp_shutdown_eng",
-     &createCommand<CShutdownServiceCmd>},
-    {CommandId::Configure, "configure", "configure", "tarvo_cnsl_hlp_configuration",
+    {CommandId::Validate, "validate", "validate", "", true, EmptyArgs::NeedsOptions, &createCommand<CValidateCmd>},
+    {CommandId::SetAttributes, "setattributes", "SetAttributes", "tarvo_cnsl_hlp_set_attr", true,
+     EmptyArgs::NeedsOptions, &createCommand<CSetAttributesCmd>},
+    {CommandId::ShutdownEngine, "shutdownengine", "ShutdownEngine", "tarvo_cnsl_hlp_shutdown_eng", false,
+     EmptyArgs::Defaults, &createCommand<CShutdownServiceCmd>},
+    {CommandId::Configure, "configure", "configure", "tarvo_cnsl_hlp_configuration", true, EmptyArgs::NeedsOptions,
      &createCommand<CConfigureCmd>},
-    {CommandId::Retry, "retry", "retry", "tarvo_cnsl_hlp_retry", &createCommand<CRetryCmd>},
+    // Starts the engine before its execute refuses the run.
+    {CommandId::Retry, "retry", "retry", "tarvo_cnsl_hlp_retry", true, EmptyArgs::NeedsOptions,
+     &createCommand<CRetryCmd>},
 };
 
 static_assert(sizeof(kCommandTable) / sizeof(kCommandTable[0]) == static_cast<size_t>(CommandId::Count),
               "one table row per command");
-
-// These run without the engine start of the command option: login starts the engine
-// itself, the others need none or must not start one.
-const char *const kNoEngineStartWords[] = {"shutdownengine", "login", "getlogs", "getenginestatus"};
 
 }  // namespace
 
 const CCommandTableRow &CCommandTable::row(CommandId id)
 {
     return kCommandTable[static_cast<int>(id)];
-}
-
-QString CCommandTable::word(CommandId id)
-{
-    return QString::fromUtf8(row(id).word);
-}
-
-QString CCommandTable::displayName(CommandId id)
-{
-    return QString::fromUtf8(row(id).displayName);
-}
-
-QString CCommandTable::helpKey(CommandId id)
-{
-    return QString::fromUtf8(row(id).helpKey);
 }
 
 int CCommandTable::rowCount()
@@ -155,13 +151,7 @@ void CCommandOption::execute(CSessionSettings &settings)
     if (!m_command)
         return;
     m_command->beforeExecute(settings);
-    const QString name = m_command->displayName();
-    bool startsEngine = true;
-    for (const char *word : kNoEngineStartWords) {
-        if (name.contains(QLatin1String(word), Qt::CaseInsensitive))
-            startsEngine = false;
-    }
-    if (startsEngine)
+    if (m_command->startsEngine())
         CGlobal::startLocalEngine(settings);
     m_command->execute(settings);
 }

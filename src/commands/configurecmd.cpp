@@ -1,13 +1,12 @@
 #include "commands/configurecmd.h"
 
-#include "commands/commandoptions.h"
+#include "engine/engineaddress.h"
 #include "options/configureoptions.h"
 
 namespace TarvoBinary {
 
 CConfigureCmd::CConfigureCmd()
 {
-    m_names.append(CCommandTable::word(CommandId::Configure));
     m_options.append(new CConfigureComponentExportOption);
     m_options.append(new CConfigureComponentImportOption);
     m_options.append(new CConfigureComponentShowOption);
@@ -15,14 +14,9 @@ CConfigureCmd::CConfigureCmd()
 
 CConfigureCmd::~CConfigureCmd() = default;
 
-QString CConfigureCmd::displayName() const
+QString CConfigureCmd::requestUrl(const CSessionSettings &settings)
 {
-    return CCommandTable::displayName(CommandId::Configure);
-}
-
-QString CConfigureCmd::helpKey() const
-{
-    return CCommandTable::helpKey(CommandId::Configure);
+    return CEngineAddress::complexUrl(settings, QStringLiteral("configure"));
 }
 
 }  // namespace TarvoBinary

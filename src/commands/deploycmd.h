@@ -11,8 +11,6 @@ public:
     CDeployCmd();
     ~CDeployCmd() override;
 
-    QString displayName() const override;
-    QString helpKey() const override;
 
     // Set when deploy was typed without any argument: every node is deployed.
     bool m_deployAll;

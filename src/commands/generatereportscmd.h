@@ -11,8 +11,6 @@ public:
     CGenerateReportsCmd();
     ~CGenerateReportsCmd() override;
 
-    QString displayName() const override;
-    QString helpKey() const override;
 };
 
 }  // namespace TarvoBinary

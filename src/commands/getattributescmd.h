@@ -11,8 +11,6 @@ public:
     CGetAttributesCmd();
     ~CGetAttributesCmd() override;
 
-    QString displayName() const override;
-    QString helpKey() const override;
 };
 
 }  // namespace TarvoBinary

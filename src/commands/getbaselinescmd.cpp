@@ -1,7 +1,7 @@
 #include "commands/getbaselinescmd.h"
 
-#include "commands/commandoptions.h"
 #include "commands/makerwebdomain.h"
+#include "engine/engineaddress.h"
 #include "options/detailsoptions.h"
 #include "options/reportoptions.h"
 #include "runtime/global.h"
@@ -10,7 +10,6 @@ namespace TarvoBinary {
 
 CGetBaselinesCmd::CGetBaselinesCmd()
 {
-    m_names.append(CCommandTable::word(CommandId::GetBaselines));
     auto *details = new CBaselineDetailsOption;
     details->appendName(QStringLiteral("baselines"));
     m_options.append(details);
@@ -26,14 +25,9 @@ void CGetBaselinesCmd::skipOptionToken(QStringList &args, const QString &word)
         args.removeFirst();
 }
 
-QString CGetBaselinesCmd::displayName() const
+QString CGetBaselinesCmd::complexUrl(const CSessionSettings &settings, const QString &name) const
 {
-    return CCommandTable::displayName(CommandId::GetBaselines);
-}
-
-QString CGetBaselinesCmd::helpKey() const
-{
-    return CCommandTable::helpKey(CommandId::GetBaselines);
+    return CEngineAddress::complexUrl(settings, name);
 }
 
 }  // namespace TarvoBinary

@@ -13,8 +13,6 @@ public:
 
     // Leaves the matched word in place for the option, which reads its own word.
     void skipOptionToken(QStringList &args, const QString &word) override;
-    QString displayName() const override;
-    QString helpKey() const override;
 
     // The session's "index" or "getdata" address.
     QString complexUrl(const CSessionSettings &settings, const QString &name) const;

@@ -11,8 +11,6 @@ public:
     CGetComponentLogsCmd();
     ~CGetComponentLogsCmd() override;
 
-    QString displayName() const override;
-    QString helpKey() const override;
 };
 
 }  // namespace TarvoBinary

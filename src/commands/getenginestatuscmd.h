@@ -12,9 +12,7 @@ public:
     ~CGetTARVOServiceStatusCmd() override;
 
     void execute(CSessionSettings &settings) override;
-    QString displayName() const override;
     QString requestUrl(const CSessionSettings &settings) override;
-    QString helpKey() const override;
     void handleSuccessTree(const JSharedPtr &tree) override;
 };
 

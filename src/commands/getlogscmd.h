@@ -12,8 +12,6 @@ public:
     ~CGetLogsCmd() override;
 
     void execute(CSessionSettings &settings) override;
-    QString displayName() const override;
-    QString helpKey() const override;
 };
 
 }  // namespace TarvoBinary

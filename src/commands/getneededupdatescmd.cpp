@@ -1,46 +1,30 @@
 #include "commands/getneededupdatescmd.h"
 
-#include "commands/commandoptions.h"
+#include "engine/engineaddress.h"
 #include "options/nodeoptions.h"
 
 namespace TarvoBinary {
 
 CGetNeededUpdatesCmd::CGetNeededUpdatesCmd()
 {
-    m_names.append(CCommandTable::word(CommandId::GetNeededUpdates));
     m_options.append(new CNodesOption(0));
 }
 
 CGetNeededUpdatesCmd::~CGetNeededUpdatesCmd() = default;
 
-QString CGetNeededUpdatesCmd::displayName() const
-{
-    return CCommandTable::displayName(CommandId::GetNeededUpdates);
-}
-
-QString CGetNeededUpdatesCmd::helpKey() const
-{
-    return CCommandTable::helpKey(CommandId::GetNeededUpdates);
-}
-
 CGetCurrentlyInstalledVersionsCmd::CGetCurrentlyInstalledVersionsCmd()
 {
-    // Built on the needed-updates command; both lists are replaced.
-    m_names = QStringList{CCommandTable::word(CommandId::GetCurrentlyInstalledVersions)};
+    // Built on the needed-updates command; its options are replaced (its words come
+    // from its own row).
     resetOptions();
     m_options.append(new CNodesOption(0));
 }
 
 CGetCurrentlyInstalledVersionsCmd::~CGetCurrentlyInstalledVersionsCmd() = default;
 
-QString CGetCurrentlyInstalledVersionsCmd::displayName() const
+QString CGetNeededUpdatesCmd::requestUrl(const CSessionSettings &settings)
 {
-    return CCommandTable::displayName(CommandId::GetCurrentlyInstalledVersions);
-}
-
-QString CGetCurrentlyInstalledVersionsCmd::helpKey() const
-{
-    return CCommandTable::helpKey(CommandId::GetCurrentlyInstalledVersions);
+    return CEngineAddress::complexUrl(settings, QStringLiteral("GetUpdateList"));
 }
 
 }  // namespace TarvoBinary

@@ -12,10 +12,8 @@ public:
     CGetNeededUpdatesCmd();
     ~CGetNeededUpdatesCmd() override;
 
-    QString displayName() const override;
     // "GetUpdateList" for both commands.
     QString requestUrl(const CSessionSettings &settings) override;
-    QString helpKey() const override;
 };
 
 class CGetCurrentlyInstalledVersionsCmd : public CGetNeededUpdatesCmd
@@ -24,8 +22,6 @@ public:
     CGetCurrentlyInstalledVersionsCmd();
     ~CGetCurrentlyInstalledVersionsCmd() override;
 
-    QString displayName() const override;
-    QString helpKey() const override;
 };
 
 }  // namespace TarvoBinary

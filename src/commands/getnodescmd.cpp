@@ -1,13 +1,12 @@
 #include "commands/getnodescmd.h"
 
-#include "commands/commandoptions.h"
+#include "engine/engineaddress.h"
 #include "options/detailsoptions.h"
 
 namespace TarvoBinary {
 
 CGetNodesCmd::CGetNodesCmd()
 {
-    m_names.append(CCommandTable::word(CommandId::GetNodes));
     auto *details = new CNodeDetailsOption;
     details->appendName(QStringLiteral("nodes"));
     m_options.append(details);
@@ -15,14 +14,9 @@ CGetNodesCmd::CGetNodesCmd()
 
 CGetNodesCmd::~CGetNodesCmd() = default;
 
-QString CGetNodesCmd::displayName() const
+QString CGetNodesCmd::requestUrl(const CSessionSettings &settings)
 {
-    return CCommandTable::displayName(CommandId::GetNodes);
-}
-
-QString CGetNodesCmd::helpKey() const
-{
-    return CCommandTable::helpKey(CommandId::GetNodes);
+    return CEngineAddress::complexUrl(settings, m_detailsRequested ? QStringLiteral("getdata") : QStringLiteral("index"));
 }
 
 }  // namespace TarvoBinary

@@ -11,10 +11,8 @@ public:
     CGetNodesCmd();
     ~CGetNodesCmd() override;
 
-    QString displayName() const override;
     // "getdata" when details were asked for, else "index".
     QString requestUrl(const CSessionSettings &settings) override;
-    QString helpKey() const override;
 
     // Set by the request builder from the details option, before the address is formed.
     bool m_detailsRequested = false;

@@ -11,8 +11,6 @@ public:
     CInventoryCmd();
     ~CInventoryCmd() override;
 
-    QString displayName() const override;
-    QString helpKey() const override;
 };
 
 }  // namespace TarvoBinary

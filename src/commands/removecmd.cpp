@@ -1,6 +1,6 @@
 #include "commands/removecmd.h"
 
-#include "commands/commandoptions.h"
+#include "engine/engineaddress.h"
 #include "options/baselineoptions.h"
 #include "options/nodeoptions.h"
 
@@ -8,21 +8,15 @@ namespace TarvoBinary {
 
 CRemoveCmd::CRemoveCmd()
 {
-    m_names.append(CCommandTable::word(CommandId::Delete));
     m_options.append(new CNodesOption(0));
     m_options.append(new CBaseLinesOption);
 }
 
 CRemoveCmd::~CRemoveCmd() = default;
 
-QString CRemoveCmd::displayName() const
+QString CRemoveCmd::requestUrl(const CSessionSettings &settings)
 {
-    return CCommandTable::displayName(CommandId::Delete);
-}
-
-QString CRemoveCmd::helpKey() const
-{
-    return CCommandTable::helpKey(CommandId::Delete);
+    return CEngineAddress::complexUrl(settings, QStringLiteral("remove"));
 }
 
 }  // namespace TarvoBinary

@@ -11,9 +11,7 @@ public:
     CRemoveCmd();
     ~CRemoveCmd() override;
 
-    QString displayName() const override;
     QString requestUrl(const CSessionSettings &settings) override;
-    QString helpKey() const override;
 };
 
 }  // namespace TarvoBinary

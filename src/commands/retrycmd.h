@@ -13,8 +13,6 @@ public:
     ~CRetryCmd() override;
 
     void execute(CSessionSettings &settings) override;
-    QString displayName() const override;
-    QString helpKey() const override;
 };
 
 }  // namespace TarvoBinary

@@ -11,8 +11,6 @@ public:
     CSetAttributesCmd();
     ~CSetAttributesCmd() override;
 
-    QString displayName() const override;
-    QString helpKey() const override;
 };
 
 }  // namespace TarvoBinary

@@ -12,10 +12,8 @@ public:
     ~CShutdownServiceCmd() override;
 
     void execute(CSessionSettings &settings) override;
-    QString displayName() const override;
     QString requestUrl(const CSessionSettings &settings) override;
     void buildRequest(CSessionSettings &settings, QByteArray &body) override;
-    QString helpKey() const override;
     void handleSuccessTree(const JSharedPtr &tree) override;
 };
 

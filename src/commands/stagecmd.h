@@ -11,8 +11,6 @@ public:
     CStageCmd();
     ~CStageCmd() override;
 
-    QString displayName() const override;
-    QString helpKey() const override;
 };
 
 }  // namespace TarvoBinary

@@ -1,26 +1,20 @@
 #include "commands/validatecmd.h"
 
-#include "commands/commandoptions.h"
+#include "engine/engineaddress.h"
 #include "options/baselineoptions.h"
 
 namespace TarvoBinary {
 
 CValidateCmd::CValidateCmd()
 {
-    m_names.append(CCommandTable::word(CommandId::Validate));
     m_options.append(new CBaseLinesOption);
 }
 
 CValidateCmd::~CValidateCmd() = default;
 
-QString CValidateCmd::displayName() const
+QString CValidateCmd::requestUrl(const CSessionSettings &settings)
 {
-    return CCommandTable::displayName(CommandId::Validate);
-}
-
-QString CValidateCmd::helpKey() const
-{
-    return CCommandTable::helpKey(CommandId::Validate);
+    return CEngineAddress::complexUrl(settings, QStringLiteral("validate"));
 }
 
 }  // namespace TarvoBinary

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include <curl/curl.h>
+
+#include "engine/engineprocess.h"
 #include "messages/textfill.h"
 
 namespace TarvoBinary {
@@ -113,6 +116,24 @@ bool CGlobal::isProcessRunning(const QString &name)
     if (!runShellCommand(command, listing))
         return false;
     return isNameInListing(listing, name);
+}
+
+// ---- The engine program and the transfer library ----
+
+bool CGlobal::isEngineRunning()
+{
+    return isProcessRunning(QLatin1String(k_engineProgramName));
+}
+
+int CGlobal::initTransferLibrary()
+{
+    return static_cast<int>(curl_global_init(CURL_GLOBAL_ALL));
+}
+
+void CGlobal::cleanUpTransferLibrary()
+{
+    // Harmless without a matching init: the library counts the calls.
+    curl_global_cleanup();
 }
 
 } // namespace TarvoBinary

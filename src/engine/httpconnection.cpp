@@ -338,15 +338,4 @@ int CHttpConnection::sendRequest(bool post, const QString &url, const QByteArray
     return result;
 }
 
-int CHttpConnection::globalInit()
-{
-    return static_cast<int>(curl_global_init(CURL_GLOBAL_ALL));
-}
-
-void CHttpConnection::globalCleanup()
-{
-    // Harmless without a matching init: libcurl counts the calls.
-    curl_global_cleanup();
-}
-
 } // namespace TarvoBinary

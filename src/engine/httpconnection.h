@@ -41,9 +41,6 @@ public:
     void createHandle();
     void releaseHandle();
 
-    static int globalInit();
-    static void globalCleanup();
-
     // The function that creates transfer handles; tests replace it to see a failed creation.
     using HandleFactory = CURL *(*)();
     static HandleFactory setHandleFactory(HandleFactory factory);

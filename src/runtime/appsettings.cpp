@@ -27,7 +27,6 @@ const QString k_previousSettingsFile = QStringLiteral("/tmp/TARVO/tarvo.ini");
 const QString k_tempFolderName = QStringLiteral("tarvo");
 const QString k_settingsFileName = QStringLiteral("tarvo.ini");
 const QString k_logFolderName = QStringLiteral("binarylog");
-const QString k_engineProcessName = QStringLiteral("tarvo_service_x64");
 const QString k_tempDirKey = QStringLiteral("Engine/temp_dir");
 
 // A file that another user could have planted or changed is ignored with a warning.
@@ -227,7 +226,7 @@ bool CGlobal::tempDirFromInstanceFile(QString &baseDir)
 {
     CTrustedPath::State state = checkedFileState(k_instanceFile);
     // The instance file counts only while the engine that wrote it runs.
-    if (state == CTrustedPath::State::Trusted && !isProcessRunning(k_engineProcessName)) {
+    if (state == CTrustedPath::State::Trusted && !isEngineRunning()) {
         QFile::remove(k_instanceFile);
         state = CTrustedPath::fileState(k_instanceFile);
     }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "engine/httpconnection.h"
 #include "messages/textfill.h"
 #include "runtime/pathwarnings.h"
 #include "runtime/persistenceoperator.h"
@@ -34,7 +33,7 @@ void CGlobal::cleanUp()
     // Closes the log file, so that the temp clean-up can remove it.
     delete gp_logger;
     gp_logger = nullptr;
-    CHttpConnection::globalCleanup();
+    cleanUpTransferLibrary();
     detachSharedMemory();
 }
 

@@ -36,6 +36,15 @@ constexpr const char *tarvoSourceBaseName(const char *path)
                                                  __LINE__, (__VA_ARGS__));                \
     } while (0)
 
+// A user-visible line: printed with its line feed through the console helper and
+// logged at the level, naming the caller's file and line as TARVO_LOG does.
+#define TARVO_SAY(level, text)                                                 \
+    do {                                                                       \
+        const QString tarvoSaidText = (text);                                  \
+        TarvoBinary::CGlobal::printToConsole(tarvoSaidText + QLatin1Char('\n')); \
+        TARVO_LOG((level), tarvoSaidText);                                     \
+    } while (0)
+
 namespace TarvoBinary {
 
 // Process-wide state and services. Never instantiated; every member is static.
@@ -126,6 +135,11 @@ public:
     static bool runShellCommand(const QString &command, QByteArray &output);
     // isProcessRunning's reading of one process listing.
     static bool isNameInListing(const QByteArray &listing, const QString &name);
+    // Whether the engine service's program runs on this machine.
+    static bool isEngineRunning();
+    // The transfer library's process-wide set-up (0 on success) and clean-up.
+    static int initTransferLibrary();
+    static void cleanUpTransferLibrary();
 
     // ---- Application settings, temp directory and settings file ----
     // Chooses the temp directory, opens the settings file and starts the log file;

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 
-#include "engine/httpconnection.h"
 
 namespace TarvoBinary {
 
@@ -84,7 +83,7 @@ bool CGlobal::isLegacyInstanceRunning()
 
 void CGlobal::init()
 {
-    CHttpConnection::globalInit();
+    initTransferLibrary();
 
     QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("tarvo.invalid"));

@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         runtimetest::ensureCoreApplication();
-        CHttpConnection::globalInit();
+        CGlobal::initTransferLibrary();
         m_savedAppDir = CGlobal::g_binaryAppDir;
         m_savedTmpDir = CGlobal::g_binaryTmpDir;
         // The engine certificate the stand-in installs in the build's assets.

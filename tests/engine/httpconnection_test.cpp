@@ -6,6 +6,7 @@
 #include "datamodel/jintent.h"
 #include "engine/httpconnection.h"
 #include "enginetestbed.h"
+#include "runtime/global.h"
 
 using namespace enginetest;
 
@@ -14,12 +15,12 @@ namespace {
 // Cleanup without init must be harmless; init then cleanup leaves libcurl usable again.
 TEST(HttpConnectionGlobal, CleanupWithoutInitAndRepeatedInit)
 {
-    TarvoBinary::CHttpConnection::globalCleanup();
-    EXPECT_EQ(TarvoBinary::CHttpConnection::globalInit(), 0);
+    TarvoBinary::CGlobal::cleanUpTransferLibrary();
+    EXPECT_EQ(TarvoBinary::CGlobal::initTransferLibrary(), 0);
     CURL *h = curl_easy_init();
     ASSERT_NE(h, nullptr);
     curl_easy_cleanup(h);
-    TarvoBinary::CHttpConnection::globalCleanup();
+    TarvoBinary::CGlobal::cleanUpTransferLibrary();
 }
 
 // A case's text with "%PORT%" standing for the engine's SSL port.

@@ -179,7 +179,7 @@ int main(int argc, char **argv)
     CGlobal::initDirectories();
     // CGlobal::init without the launch-status segment: the probe never launches an engine,
     // and many probes start at once in the tests.
-    CHttpConnection::globalInit();
+    CGlobal::initTransferLibrary();
     QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
     QCoreApplication::setApplicationName(QStringLiteral("TARVO-Binary"));
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
