@@ -4,18 +4,13 @@ namespace TarvoBinary {
 
 CCmdHelpOption::CCmdHelpOption()
 {
-    m_names = COptionTable::words(OptionId::CmdHelp);
+    useTableRow(OptionId::CmdHelp);
 }
 
 CCmdHelpOption::~CCmdHelpOption() = default;
 
 void CCmdHelpOption::parse(QStringList &, CSessionSettings &)
 {
-}
-
-QString CCmdHelpOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::CmdHelp);
 }
 
 }  // namespace TarvoBinary

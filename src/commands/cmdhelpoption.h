@@ -13,7 +13,6 @@ public:
     ~CCmdHelpOption() override;
     // Takes no word and prints nothing.
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 }  // namespace TarvoBinary

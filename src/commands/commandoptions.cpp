@@ -110,7 +110,7 @@ const CCommandTableRow &CCommandTable::rowAt(int index)
 CCommandOption::CCommandOption()
     : m_command(nullptr)
 {
-    appendTableWords(OptionId::Command);
+    useTableRow(OptionId::Command);
     for (const CCommandTableRow &row : kCommandTable)
         m_commands.append(row.create());
     for (CBaseCommand *command : qAsConst(m_commands)) {
@@ -154,11 +154,6 @@ void CCommandOption::execute(CSessionSettings &settings)
     if (m_command->startsEngine())
         CGlobal::startLocalEngine(settings);
     m_command->execute(settings);
-}
-
-QString CCommandOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Command);
 }
 
 }  // namespace TarvoBinary

@@ -29,7 +29,6 @@ public:
     bool matches(const QString &word) override;
     void parse(QStringList &args, CSessionSettings &settings) override;
     void execute(CSessionSettings &settings) override;
-    QString displayName() const override;
 
     const QList<CBaseCommand *> &commands() const { return m_commands; }
     CBaseCommand *command() const { return m_command; }

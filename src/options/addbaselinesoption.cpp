@@ -51,7 +51,7 @@ QString *credentialField(const QString &key, QString &user, QString &password, Q
 
 CAddBaselinesOption::CAddBaselinesOption()
 {
-    appendTableWords(OptionId::AddBaselines);
+    useTableRow(OptionId::AddBaselines);
 }
 
 CAddBaselinesOption::~CAddBaselinesOption()
@@ -230,11 +230,6 @@ void CAddBaselinesOption::buildIntent()
         root->appendIntent(list, bundle);
     }
     m_value = root;
-}
-
-QString CAddBaselinesOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::AddBaselines);
 }
 
 }  // namespace TarvoBinary

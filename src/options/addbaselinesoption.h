@@ -24,7 +24,6 @@ public:
     CAddBaselinesOption();
     ~CAddBaselinesOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 
     static QString locationType(const QString &location);
     // Types each location and completes its credentials from the attribute words;

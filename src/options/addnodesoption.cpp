@@ -126,7 +126,7 @@ void storeChecked(CAddNodeEntry &entry, const CNodeKeyRow &row, const QString &n
 
 CAddNodesOption::CAddNodesOption()
 {
-    appendTableWords(OptionId::AddNodes);
+    useTableRow(OptionId::AddNodes);
     m_defaults.type = QStringLiteral("unknown");
 }
 
@@ -258,11 +258,6 @@ bool CAddNodesOption::isTrueOrFalse(const QString &text)
 {
     const QString lowered = text.toLower();
     return lowered == QLatin1String("true") || lowered == QLatin1String("false");
-}
-
-QString CAddNodesOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::AddNodes);
 }
 
 }  // namespace TarvoBinary

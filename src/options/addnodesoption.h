@@ -41,7 +41,6 @@ public:
     CAddNodesOption();
     ~CAddNodesOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 
     void parseDefaults(QStringList &args);
     void parseNodeEntries(QStringList &args);

@@ -8,7 +8,7 @@ namespace TarvoBinary {
 CBaseLinesOption::CBaseLinesOption()
     : m_noBaselines(false)
 {
-    appendTableWords(OptionId::BaseLines);
+    useTableRow(OptionId::BaseLines);
 }
 
 CBaseLinesOption::~CBaseLinesOption() = default;
@@ -47,11 +47,6 @@ void CBaseLinesOption::parse(QStringList &args, CSessionSettings &)
     }
     baselines->setIntentList(QStringLiteral("baseline"), entries, false);
     m_value = baselines;
-}
-
-QString CBaseLinesOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::BaseLines);
 }
 
 }  // namespace TarvoBinary

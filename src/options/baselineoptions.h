@@ -12,7 +12,6 @@ public:
     CBaseLinesOption();
     ~CBaseLinesOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 
     bool hasBaselines() const { return !m_noBaselines; }
 

@@ -50,7 +50,7 @@ QStringList takePair(QStringList &args)
 CConfigureComponentOption::CConfigureComponentOption(OptionId id, const QString &allComponents)
     : m_allComponents(allComponents)
 {
-    appendTableWords(id);
+    useTableRow(id);
 }
 
 CConfigureComponentOption::~CConfigureComponentOption() = default;
@@ -129,11 +129,6 @@ CConfigureComponentExportOption::CConfigureComponentExportOption(const QString &
 
 CConfigureComponentExportOption::~CConfigureComponentExportOption() = default;
 
-QString CConfigureComponentExportOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::ConfigureComponentExport);
-}
-
 void CConfigureComponentExportOption::buildIntent()
 {
     const QString notice =
@@ -177,18 +172,14 @@ CConfigureComponentImportOption::CConfigureComponentImportOption(const QString &
 
 CConfigureComponentImportOption::~CConfigureComponentImportOption() = default;
 
-QString CConfigureComponentImportOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::ConfigureComponentImport);
-}
-
 CConfigureComponentShowOption::CConfigureComponentShowOption()
 {
-    appendTableWords(OptionId::ConfigureComponentShow);
+    useTableRow(OptionId::ConfigureComponentShow);
 }
 
 CConfigureComponentShowOption::CConfigureComponentShowOption(const QString &word)
 {
+    useTableName(OptionId::ConfigureComponentShow);
     m_names.append(word.toLower());
 }
 
@@ -221,11 +212,6 @@ void CConfigureComponentShowOption::parseShowValues(QStringList &args)
             return;
         }
     }
-}
-
-QString CConfigureComponentShowOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::ConfigureComponentShow);
 }
 
 void CConfigureComponentShowOption::buildIntent()

@@ -41,7 +41,6 @@ public:
     CConfigureComponentExportOption();
     explicit CConfigureComponentExportOption(const QString &word);
     ~CConfigureComponentExportOption() override;
-    QString displayName() const override;
     void buildIntent() override;
 
     // Held as typed; the engine is not sent it.
@@ -59,7 +58,6 @@ public:
     CConfigureComponentImportOption();
     explicit CConfigureComponentImportOption(const QString &word);
     ~CConfigureComponentImportOption() override;
-    QString displayName() const override;
 };
 
 class CConfigureComponentShowOption : public CBaseOption
@@ -69,7 +67,6 @@ public:
     explicit CConfigureComponentShowOption(const QString &word);
     ~CConfigureComponentShowOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
     void buildIntent();
 
     QString m_baselineLocation;

@@ -15,6 +15,7 @@ CDetailsOption::CDetailsOption()
     : m_detailsRequested(false)
 {
     // No name: the owning command gives one, used as the key of the fragment.
+    useTableName(OptionId::Details);
 }
 
 CDetailsOption::~CDetailsOption() = default;
@@ -67,17 +68,12 @@ void CDetailsOption::parse(QStringList &args, CSessionSettings &)
     buildRequest();
 }
 
-QString CDetailsOption::displayName() const
+CNodeDetailsOption::CNodeDetailsOption()
 {
-    return COptionTable::displayName(OptionId::Details);
+    useTableName(OptionId::NodeDetails);
 }
 
 CNodeDetailsOption::~CNodeDetailsOption() = default;
-
-QString CNodeDetailsOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::NodeDetails);
-}
 
 void CNodeDetailsOption::checkValue(const QString &)
 {
@@ -97,12 +93,12 @@ void CNodeDetailsOption::buildRequest()
     m_value = nodes;
 }
 
-CBaselineDetailsOption::~CBaselineDetailsOption() = default;
-
-QString CBaselineDetailsOption::displayName() const
+CBaselineDetailsOption::CBaselineDetailsOption()
 {
-    return COptionTable::displayName(OptionId::BaselineDetails);
+    useTableName(OptionId::BaselineDetails);
 }
+
+CBaselineDetailsOption::~CBaselineDetailsOption() = default;
 
 void CBaselineDetailsOption::checkValue(const QString &)
 {

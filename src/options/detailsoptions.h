@@ -15,7 +15,6 @@ public:
     // Every value word, and "details" written with any number of dashes.
     bool matches(const QString &word) override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 
     // Added after the base operations, abstract here.
     virtual void checkValue(const QString &value) = 0;
@@ -29,8 +28,8 @@ public:
 class CNodeDetailsOption : public CDetailsOption
 {
 public:
+    CNodeDetailsOption();
     ~CNodeDetailsOption() override;
-    QString displayName() const override;
     void checkValue(const QString &value) override;
     void throwMissingValue() override;
     void buildRequest() override;
@@ -39,8 +38,8 @@ public:
 class CBaselineDetailsOption : public CDetailsOption
 {
 public:
+    CBaselineDetailsOption();
     ~CBaselineDetailsOption() override;
-    QString displayName() const override;
     void checkValue(const QString &value) override;
     void throwMissingValue() override;
     void buildRequest() override;

@@ -71,7 +71,7 @@ const CHelpPiece kHelpPieces[] = {
 
 CHelpOption::CHelpOption()
 {
-    appendTableWords(OptionId::Help);
+    useTableRow(OptionId::Help);
 }
 
 CHelpOption::~CHelpOption() = default;
@@ -103,11 +103,6 @@ void CHelpOption::parse(QStringList &, CSessionSettings &)
     CGlobal::printToConsole(QStringLiteral("\n"));
     CGlobal::printToConsole(bodyText() + QLatin1Char('\n'));
     CGlobal::exitProcess(0);
-}
-
-QString CHelpOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Help);
 }
 
 }  // namespace TarvoBinary

@@ -12,7 +12,6 @@ public:
     ~CHelpOption() override;
     // Prints the three blocks and ends the process with 0; logs nothing.
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 
     // The blocks as printed, each without its trailing line break.
     static QString titleText();

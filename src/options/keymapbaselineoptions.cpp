@@ -10,7 +10,7 @@ namespace TarvoBinary {
 
 CBaseLinesKeyMapOption::CBaseLinesKeyMapOption()
 {
-    appendTableWords(OptionId::BaseLinesKeyMap);
+    useTableRow(OptionId::BaseLinesKeyMap);
 }
 
 CBaseLinesKeyMapOption::~CBaseLinesKeyMapOption()
@@ -63,14 +63,9 @@ JSharedPtr CBaseLinesKeyMapOption::buildBaselinesIntent() const
     return root;
 }
 
-QString CBaseLinesKeyMapOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::BaseLinesKeyMap);
-}
-
 CGroupsOption::CGroupsOption()
 {
-    appendTableWords(OptionId::Groups);
+    useTableRow(OptionId::Groups);
 }
 
 CGroupsOption::~CGroupsOption() = default;
@@ -85,11 +80,6 @@ void CGroupsOption::parse(QStringList &args, CSessionSettings &)
     if (!names.isEmpty())
         root->setStringList(QStringLiteral("group"), names);
     m_value = root;
-}
-
-QString CGroupsOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Groups);
 }
 
 }  // namespace TarvoBinary

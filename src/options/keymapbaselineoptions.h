@@ -20,7 +20,6 @@ public:
     CBaseLinesKeyMapOption();
     ~CBaseLinesKeyMapOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 
     void parseBaselineEntries(QStringList &args);
     JSharedPtr buildBaselinesIntent() const;
@@ -34,7 +33,6 @@ public:
     CGroupsOption();
     ~CGroupsOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 }  // namespace TarvoBinary

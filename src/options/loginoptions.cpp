@@ -24,7 +24,7 @@ QString takeGetlogsDirectory(QStringList &args)
 
 CLoginUserOption::CLoginUserOption()
 {
-    appendTableWords(OptionId::LoginUser);
+    useTableRow(OptionId::LoginUser);
 }
 
 CLoginUserOption::~CLoginUserOption() = default;
@@ -34,14 +34,9 @@ void CLoginUserOption::parse(QStringList &args, CSessionSettings &settings)
     settings.user = takeSingleValue(args, ERR_36);
 }
 
-QString CLoginUserOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::LoginUser);
-}
-
 CLoginPasswordOption::CLoginPasswordOption()
 {
-    appendTableWords(OptionId::LoginPassword);
+    useTableRow(OptionId::LoginPassword);
 }
 
 CLoginPasswordOption::~CLoginPasswordOption() = default;
@@ -52,14 +47,9 @@ void CLoginPasswordOption::parse(QStringList &args, CSessionSettings &settings)
     settings.password = takeSingleValue(args, ERR_37);
 }
 
-QString CLoginPasswordOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::LoginPassword);
-}
-
 CLoginLanguageOption::CLoginLanguageOption()
 {
-    appendTableWords(OptionId::LoginLanguage);
+    useTableRow(OptionId::LoginLanguage);
 }
 
 CLoginLanguageOption::~CLoginLanguageOption() = default;
@@ -77,14 +67,9 @@ void CLoginLanguageOption::parse(QStringList &args, CSessionSettings &settings)
     CGlobal::g_osLanguage = language;
 }
 
-QString CLoginLanguageOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::LoginLanguage);
-}
-
 CDebugLogDir::CDebugLogDir()
 {
-    appendTableWords(OptionId::DebugLogDir);
+    useTableRow(OptionId::DebugLogDir);
 }
 
 CDebugLogDir::~CDebugLogDir() = default;
@@ -96,14 +81,9 @@ void CDebugLogDir::parse(QStringList &args, CSessionSettings &settings)
     CGlobal::g_debugLogDir = dir;
 }
 
-QString CDebugLogDir::displayName() const
-{
-    return COptionTable::displayName(OptionId::DebugLogDir);
-}
-
 CLogdirOption::CLogdirOption()
 {
-    appendTableWords(OptionId::Logdir);
+    useTableRow(OptionId::Logdir);
 }
 
 CLogdirOption::~CLogdirOption() = default;
@@ -113,14 +93,9 @@ void CLogdirOption::parse(QStringList &args, CSessionSettings &settings)
     settings.logDir = takeSingleValue(args, ERR_261);
 }
 
-QString CLogdirOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Logdir);
-}
-
 CGetlogsLogDirOption::CGetlogsLogDirOption()
 {
-    appendTableWords(OptionId::GetlogsLogDir);
+    useTableRow(OptionId::GetlogsLogDir);
 }
 
 CGetlogsLogDirOption::~CGetlogsLogDirOption() = default;
@@ -130,14 +105,9 @@ void CGetlogsLogDirOption::parse(QStringList &args, CSessionSettings &settings)
     settings.logDir = takeGetlogsDirectory(args);
 }
 
-QString CGetlogsLogDirOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::GetlogsLogDir);
-}
-
 CGetlogsDebugLogDirOption::CGetlogsDebugLogDirOption()
 {
-    appendTableWords(OptionId::GetlogsDebugLogDir);
+    useTableRow(OptionId::GetlogsDebugLogDir);
 }
 
 CGetlogsDebugLogDirOption::~CGetlogsDebugLogDirOption() = default;
@@ -146,11 +116,6 @@ void CGetlogsDebugLogDirOption::parse(QStringList &args, CSessionSettings &setti
 {
     // Unlike the login option, this one leaves the temp directory where it is.
     settings.debugLogDir = takeGetlogsDirectory(args);
-}
-
-QString CGetlogsDebugLogDirOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::GetlogsDebugLogDir);
 }
 
 }  // namespace TarvoBinary

@@ -12,7 +12,6 @@ public:
     CLoginUserOption();
     ~CLoginUserOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CLoginPasswordOption : public CBaseOption
@@ -21,7 +20,6 @@ public:
     CLoginPasswordOption();
     ~CLoginPasswordOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CLoginLanguageOption : public CBaseOption
@@ -30,7 +28,6 @@ public:
     CLoginLanguageOption();
     ~CLoginLanguageOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CDebugLogDir : public CBaseOption
@@ -39,7 +36,6 @@ public:
     CDebugLogDir();
     ~CDebugLogDir() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CLogdirOption : public CBaseOption
@@ -48,7 +44,6 @@ public:
     CLogdirOption();
     ~CLogdirOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CGetlogsLogDirOption : public CBaseOption
@@ -57,7 +52,6 @@ public:
     CGetlogsLogDirOption();
     ~CGetlogsLogDirOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CGetlogsDebugLogDirOption : public CBaseOption
@@ -66,7 +60,6 @@ public:
     CGetlogsDebugLogDirOption();
     ~CGetlogsDebugLogDirOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 }  // namespace TarvoBinary

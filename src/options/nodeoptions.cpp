@@ -34,7 +34,7 @@ CNodesOption::CNodesOption(int subOptionType)
     , mp_componentsOption(subOptionType == 1 ? new CComponentsOption : nullptr)
     , mp_componentLogOption(subOptionType == 2 ? new CComponentsLogOption : nullptr)
 {
-    appendTableWords(OptionId::Nodes);
+    useTableRow(OptionId::Nodes);
 }
 
 CNodesOption::~CNodesOption()
@@ -111,15 +111,11 @@ void CNodesOption::readDeployPair(QStringList &args, const JSharedPtr &node)
     }
 }
 
-QString CNodesOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Nodes);
-}
-
 CNodesCancelpendingOption::CNodesCancelpendingOption()
     : CNodesOption(0)
     , m_cancel(false)
 {
+    useTableRow(OptionId::NodesCancelpending);
 }
 
 CNodesCancelpendingOption::~CNodesCancelpendingOption() = default;
@@ -151,14 +147,9 @@ void CNodesCancelpendingOption::parse(QStringList &args, CSessionSettings &)
     m_value = nodes;
 }
 
-QString CNodesCancelpendingOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::NodesCancelpending);
-}
-
 CComponentsLogOption::CComponentsLogOption()
 {
-    appendTableWords(OptionId::ComponentsLog);
+    useTableRow(OptionId::ComponentsLog);
 }
 
 CComponentsLogOption::~CComponentsLogOption() = default;
@@ -174,14 +165,9 @@ void CComponentsLogOption::parse(QStringList &args, CSessionSettings &)
     m_value = components;
 }
 
-QString CComponentsLogOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::ComponentsLog);
-}
-
 CComponentsOption::CComponentsOption()
 {
-    appendTableWords(OptionId::Components);
+    useTableRow(OptionId::Components);
 }
 
 CComponentsOption::~CComponentsOption() = default;
@@ -220,14 +206,9 @@ void CComponentsOption::parse(QStringList &args, CSessionSettings &)
     m_value = components;
 }
 
-QString CComponentsOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Components);
-}
-
 CNodesInventoryOption::CNodesInventoryOption()
 {
-    appendTableWords(OptionId::NodesInventory);
+    useTableRow(OptionId::NodesInventory);
 }
 
 CNodesInventoryOption::~CNodesInventoryOption() = default;
@@ -270,11 +251,6 @@ void CNodesInventoryOption::readSchedulePair(QStringList &args, const JSharedPtr
     if (at <= QDateTime::currentDateTime())
         fail(ERR_91, {when});
     node->setString(QStringLiteral("schedule_date_time"), when);
-}
-
-QString CNodesInventoryOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::NodesInventory);
 }
 
 }  // namespace TarvoBinary

@@ -16,7 +16,6 @@ public:
     explicit CNodesOption(int subOptionType);
     ~CNodesOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 
     bool hasNodes() const { return !m_noNodes; }
 
@@ -35,7 +34,6 @@ public:
     CNodesCancelpendingOption();
     ~CNodesCancelpendingOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 
     bool m_cancel;
 };
@@ -46,7 +44,6 @@ public:
     CComponentsLogOption();
     ~CComponentsLogOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CComponentsOption : public CBaseOption
@@ -55,7 +52,6 @@ public:
     CComponentsOption();
     ~CComponentsOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CNodesInventoryOption : public CBaseOption
@@ -64,7 +60,6 @@ public:
     CNodesInventoryOption();
     ~CNodesInventoryOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 
 private:
     void readSchedulePair(QStringList &args, const JSharedPtr &node);

@@ -56,7 +56,7 @@ bool isBareKey(const QString &lowered)
 
 CNodesKeyMapOption::CNodesKeyMapOption()
 {
-    appendTableWords(OptionId::NodesKeyMap);
+    useTableRow(OptionId::NodesKeyMap);
 }
 
 CNodesKeyMapOption::~CNodesKeyMapOption()
@@ -159,11 +159,6 @@ void CNodesKeyMapOption::applyKeyFileKeys(CNodeKeyMap &entry)
         const QString prompt = fillPlaceholders(CGlobal::g_strings.getInfo(INFO_138), {entry.name, path});
         entry.keys.insert(passphrase, CGlobal::promptPassword(prompt));
     }
-}
-
-QString CNodesKeyMapOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::NodesKeyMap);
 }
 
 }  // namespace TarvoBinary

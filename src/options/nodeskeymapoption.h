@@ -23,7 +23,6 @@ public:
     CNodesKeyMapOption();
     ~CNodesKeyMapOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 
     void parseNodeKeyMaps(QStringList &args);
     // Key-file renames, then the pass-phrase prompt for an enciphered key file.

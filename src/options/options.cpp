@@ -147,7 +147,7 @@ void CBaseOption::execute(CSessionSettings &)
 
 QString CBaseOption::displayName() const
 {
-    return QStringLiteral("Base Option");
+    return m_tableId == OptionId::Count ? QStringLiteral("Base Option") : COptionTable::displayName(m_tableId);
 }
 
 JSharedPtr CBaseOption::value() const
@@ -217,7 +217,7 @@ namespace TarvoBinary {
 
 CVersionOption::CVersionOption()
 {
-    appendTableWords(OptionId::Version);
+    useTableRow(OptionId::Version);
 }
 
 CVersionOption::~CVersionOption() = default;
@@ -229,11 +229,6 @@ void CVersionOption::parse(QStringList &, CSessionSettings &)
     CGlobal::printToConsole(text + QLatin1Char('\n'));
     TARVO_LOG(0, text);
     CGlobal::exitProcess(0);
-}
-
-QString CVersionOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Version);
 }
 
 }  // namespace TarvoBinary

@@ -128,12 +128,22 @@ public:
     static bool isNodeAddress(const QString &word);
 
 protected:
-    // Names from the option table, appended by each subclass constructor.
-    void appendTableWords(OptionId id) { m_names.append(COptionTable::words(id)); }
+    // The option's row, taken by its constructor: the display name and the words come
+    // from the option table (a derived option replaces its base's row).
+    void useTableRow(OptionId id)
+    {
+        m_tableId = id;
+        m_names = COptionTable::words(id);
+    }
+    // Only the display name: the owner or the caller gives the words.
+    void useTableName(OptionId id) { m_tableId = id; }
 
     int m_prefixKind;
     QStringList m_names;
     JSharedPtr m_value;
+
+private:
+    OptionId m_tableId = OptionId::Count; // Count: no row ("Base Option")
 };
 
 }  // namespace TarvoBinary
@@ -148,7 +158,6 @@ public:
     CVersionOption();
     ~CVersionOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 }  // namespace TarvoBinary

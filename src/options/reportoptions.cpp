@@ -35,7 +35,7 @@ const int kMaxReturns = 255;
 
 CReportTypeOption::CReportTypeOption()
 {
-    appendTableWords(OptionId::ReportType);
+    useTableRow(OptionId::ReportType);
 }
 
 CReportTypeOption::~CReportTypeOption() = default;
@@ -62,14 +62,9 @@ void CReportTypeOption::parse(QStringList &args, CSessionSettings &)
     m_value = top;
 }
 
-QString CReportTypeOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::ReportType);
-}
-
 COutputOption::COutputOption()
 {
-    appendTableWords(OptionId::Output);
+    useTableRow(OptionId::Output);
 }
 
 COutputOption::~COutputOption() = default;
@@ -97,14 +92,9 @@ void COutputOption::parse(QStringList &args, CSessionSettings &)
     m_value = top;
 }
 
-QString COutputOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Output);
-}
-
 CSearchTypeOption::CSearchTypeOption()
 {
-    appendTableWords(OptionId::SearchType);
+    useTableRow(OptionId::SearchType);
 }
 
 CSearchTypeOption::~CSearchTypeOption() = default;
@@ -162,14 +152,9 @@ void CSearchTypeOption::readRange(QStringList &args, const JSharedPtr &search)
     search->setInt(QStringLiteral("max_returns"), kMaxReturns);
 }
 
-QString CSearchTypeOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::SearchType);
-}
-
 CWebBaselinesOption::CWebBaselinesOption()
 {
-    appendTableWords(OptionId::WebBaselines);
+    useTableRow(OptionId::WebBaselines);
 }
 
 CWebBaselinesOption::~CWebBaselinesOption() = default;
@@ -189,11 +174,6 @@ void CWebBaselinesOption::parse(QStringList &args, CSessionSettings &)
     }
     top->setIntent(QStringLiteral("webbaselines"), webBaselines);
     m_value = top;
-}
-
-QString CWebBaselinesOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::WebBaselines);
 }
 
 }  // namespace TarvoBinary

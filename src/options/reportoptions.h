@@ -12,7 +12,6 @@ public:
     CReportTypeOption();
     ~CReportTypeOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class COutputOption : public CBaseOption
@@ -21,7 +20,6 @@ public:
     COutputOption();
     ~COutputOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CSearchTypeOption : public CBaseOption
@@ -30,7 +28,6 @@ public:
     CSearchTypeOption();
     ~CSearchTypeOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 
     // The first word when it is a value word, else an empty text; removes only what
     // it returns.
@@ -46,7 +43,6 @@ public:
     CWebBaselinesOption();
     ~CWebBaselinesOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 }  // namespace TarvoBinary

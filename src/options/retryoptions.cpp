@@ -33,7 +33,7 @@ bool sameText(const QString &a, const QString &b)
 
 CRetryOption::CRetryOption()
 {
-    appendTableWords(OptionId::Retry);
+    useTableRow(OptionId::Retry);
 }
 
 CRetryOption::~CRetryOption() = default;
@@ -100,14 +100,9 @@ void CRetryOption::buildIntent()
     m_value = createIntent();
 }
 
-QString CRetryOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Retry);
-}
-
 CForceOption::CForceOption()
 {
-    appendTableWords(OptionId::Force);
+    useTableRow(OptionId::Force);
 }
 
 CForceOption::~CForceOption() = default;
@@ -120,17 +115,11 @@ void CForceOption::parse(QStringList &, CSessionSettings &)
     m_value = fragment;
 }
 
-QString CForceOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Force);
-}
-
 CCleanUpFlagOption::CCleanUpFlagOption(OptionId id, bool CSessionSettings::*field, bool *processFlag)
-    : m_id(id)
-    , mp_field(field)
+    : mp_field(field)
     , mp_processFlag(processFlag)
 {
-    appendTableWords(id);
+    useTableRow(id);
 }
 
 CCleanUpFlagOption::~CCleanUpFlagOption() = default;
@@ -145,11 +134,6 @@ void CCleanUpFlagOption::parse(QStringList &, CSessionSettings &settings)
         *mp_processFlag = true;
     fragment->setBool(m_names.first(), settings.*mp_field);
     m_value = fragment;
-}
-
-QString CCleanUpFlagOption::displayName() const
-{
-    return COptionTable::displayName(m_id);
 }
 
 CCleanUpOnExitOption::CCleanUpOnExitOption()
@@ -169,7 +153,7 @@ CCleanUpAllOnExitOption::~CCleanUpAllOnExitOption() = default;
 
 CDateTimeOption::CDateTimeOption()
 {
-    appendTableWords(OptionId::DateTime);
+    useTableRow(OptionId::DateTime);
 }
 
 CDateTimeOption::~CDateTimeOption() = default;
@@ -188,11 +172,6 @@ void CDateTimeOption::parse(QStringList &args, CSessionSettings &)
         fail(ERR_90, {text});
     fragment->setString(QStringLiteral("datetime"), text);
     m_value = fragment;
-}
-
-QString CDateTimeOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::DateTime);
 }
 
 }  // namespace TarvoBinary

@@ -13,7 +13,6 @@ public:
     CRetryOption();
     ~CRetryOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 
     // The "japi" fragment of the three values; error 35 when it cannot be created.
     JSharedPtr createIntent() const;
@@ -34,7 +33,6 @@ public:
     CForceOption();
     ~CForceOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 // The shape of both clean-up flags: takes no word, marks the settings record, arms
@@ -44,13 +42,11 @@ class CCleanUpFlagOption : public CBaseOption
 public:
     ~CCleanUpFlagOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 
 protected:
     CCleanUpFlagOption(OptionId id, bool CSessionSettings::*field, bool *processFlag);
 
 private:
-    OptionId m_id;
     bool CSessionSettings::*mp_field;
     bool *mp_processFlag;
 };
@@ -76,7 +72,6 @@ public:
     CDateTimeOption();
     ~CDateTimeOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 }  // namespace TarvoBinary

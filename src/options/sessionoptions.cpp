@@ -26,7 +26,7 @@ bool isRefusedName(const QString &piece)
 
 CSessionKeyMapOption::CSessionKeyMapOption()
 {
-    appendTableWords(OptionId::SessionKeyMap);
+    useTableRow(OptionId::SessionKeyMap);
 }
 
 CSessionKeyMapOption::~CSessionKeyMapOption() = default;
@@ -51,25 +51,15 @@ void CSessionKeyMapOption::parse(QStringList &args, CSessionSettings &)
     m_value = fragment;
 }
 
-QString CSessionKeyMapOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::SessionKeyMap);
-}
-
 CSessionOption::CSessionOption()
 {
-    appendTableWords(OptionId::Session);
+    useTableRow(OptionId::Session);
 }
 
 CSessionOption::~CSessionOption() = default;
 
 void CSessionOption::parse(QStringList &, CSessionSettings &)
 {
-}
-
-QString CSessionOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Session);
 }
 
 }  // namespace TarvoBinary

@@ -13,7 +13,6 @@ public:
     CSessionKeyMapOption();
     ~CSessionKeyMapOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 // Only its presence counts; it takes no word and builds nothing.
@@ -23,7 +22,6 @@ public:
     CSessionOption();
     ~CSessionOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 }  // namespace TarvoBinary

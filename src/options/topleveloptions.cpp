@@ -18,7 +18,7 @@ bool passesPortRule(const QString &value, qulonglong extraNumber)
 
 CHostOption::CHostOption()
 {
-    appendTableWords(OptionId::Host);
+    useTableRow(OptionId::Host);
 }
 
 CHostOption::~CHostOption() = default;
@@ -31,14 +31,9 @@ void CHostOption::parse(QStringList &args, CSessionSettings &settings)
     settings.host = host;
 }
 
-QString CHostOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Host);
-}
-
 CPortOption::CPortOption()
 {
-    appendTableWords(OptionId::Port);
+    useTableRow(OptionId::Port);
 }
 
 CPortOption::~CPortOption() = default;
@@ -52,14 +47,9 @@ void CPortOption::parse(QStringList &args, CSessionSettings &settings)
     settings.portsGiven = true;
 }
 
-QString CPortOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Port);
-}
-
 CSSLPortOption::CSSLPortOption()
 {
-    appendTableWords(OptionId::SslPort);
+    useTableRow(OptionId::SslPort);
 }
 
 CSSLPortOption::~CSSLPortOption() = default;
@@ -73,14 +63,9 @@ void CSSLPortOption::parse(QStringList &args, CSessionSettings &settings)
     settings.portsGiven = true;
 }
 
-QString CSSLPortOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::SslPort);
-}
-
 CFTPPortOption::CFTPPortOption()
 {
-    appendTableWords(OptionId::FtpPort);
+    useTableRow(OptionId::FtpPort);
 }
 
 CFTPPortOption::~CFTPPortOption() = default;
@@ -95,14 +80,9 @@ void CFTPPortOption::parse(QStringList &args, CSessionSettings &settings)
     settings.ftpPortGiven = true;
 }
 
-QString CFTPPortOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::FtpPort);
-}
-
 CModeOption::CModeOption()
 {
-    appendTableWords(OptionId::Mode);
+    useTableRow(OptionId::Mode);
 }
 
 CModeOption::~CModeOption() = default;
@@ -113,14 +93,9 @@ void CModeOption::parse(QStringList &args, CSessionSettings &settings)
     settings.mode = takeSingleValue(args, ERR_10).toLower();
 }
 
-QString CModeOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Mode);
-}
-
 CDebuglogdirOption::CDebuglogdirOption()
 {
-    appendTableWords(OptionId::Debuglogdir);
+    useTableRow(OptionId::Debuglogdir);
 }
 
 CDebuglogdirOption::~CDebuglogdirOption() = default;
@@ -133,14 +108,9 @@ void CDebuglogdirOption::parse(QStringList &args, CSessionSettings &settings)
     CGlobal::g_debugLogDir = dir;
 }
 
-QString CDebuglogdirOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Debuglogdir);
-}
-
 COpenFirewallOption::COpenFirewallOption()
 {
-    appendTableWords(OptionId::OpenFirewall);
+    useTableRow(OptionId::OpenFirewall);
 }
 
 COpenFirewallOption::~COpenFirewallOption() = default;
@@ -150,14 +120,9 @@ void COpenFirewallOption::parse(QStringList &, CSessionSettings &settings)
     settings.openFirewall = true;
 }
 
-QString COpenFirewallOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::OpenFirewall);
-}
-
 COverridedbOption::COverridedbOption()
 {
-    appendTableWords(OptionId::Overridedb);
+    useTableRow(OptionId::Overridedb);
 }
 
 COverridedbOption::~COverridedbOption() = default;
@@ -167,14 +132,9 @@ void COverridedbOption::parse(QStringList &, CSessionSettings &settings)
     settings.overrideDb = true;
 }
 
-QString COverridedbOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::Overridedb);
-}
-
 CServiceOnlyOption::CServiceOnlyOption()
 {
-    appendTableWords(OptionId::ServiceOnly);
+    useTableRow(OptionId::ServiceOnly);
 }
 
 CServiceOnlyOption::~CServiceOnlyOption() = default;
@@ -184,14 +144,9 @@ void CServiceOnlyOption::parse(QStringList &, CSessionSettings &settings)
     settings.serviceOnly = true;
 }
 
-QString CServiceOnlyOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::ServiceOnly);
-}
-
 CLocalServiceOnlyOption::CLocalServiceOnlyOption()
 {
-    appendTableWords(OptionId::LocalServiceOnly);
+    useTableRow(OptionId::LocalServiceOnly);
 }
 
 CLocalServiceOnlyOption::~CLocalServiceOnlyOption() = default;
@@ -201,14 +156,9 @@ void CLocalServiceOnlyOption::parse(QStringList &, CSessionSettings &settings)
     settings.localhostOnly = true;
 }
 
-QString CLocalServiceOnlyOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::LocalServiceOnly);
-}
-
 CRemoteNodeOption::CRemoteNodeOption()
 {
-    appendTableWords(OptionId::RemoteNode);
+    useTableRow(OptionId::RemoteNode);
 }
 
 CRemoteNodeOption::~CRemoteNodeOption() = default;
@@ -218,37 +168,32 @@ void CRemoteNodeOption::parse(QStringList &, CSessionSettings &settings)
     settings.remoteNode = true;
 }
 
-QString CRemoteNodeOption::displayName() const
+CLoginHostOption::CLoginHostOption()
 {
-    return COptionTable::displayName(OptionId::RemoteNode);
+    useTableRow(OptionId::LoginHost);
 }
 
 CLoginHostOption::~CLoginHostOption() = default;
 
-QString CLoginHostOption::displayName() const
+CLoginPortOption::CLoginPortOption()
 {
-    return COptionTable::displayName(OptionId::LoginHost);
+    useTableRow(OptionId::LoginPort);
 }
 
 CLoginPortOption::~CLoginPortOption() = default;
 
-QString CLoginPortOption::displayName() const
+CLoginSSLPortOption::CLoginSSLPortOption()
 {
-    return COptionTable::displayName(OptionId::LoginPort);
+    useTableRow(OptionId::LoginSslPort);
 }
 
 CLoginSSLPortOption::~CLoginSSLPortOption() = default;
 
-QString CLoginSSLPortOption::displayName() const
+CLoginFTPPortOption::CLoginFTPPortOption()
 {
-    return COptionTable::displayName(OptionId::LoginSslPort);
+    useTableRow(OptionId::LoginFtpPort);
 }
 
 CLoginFTPPortOption::~CLoginFTPPortOption() = default;
-
-QString CLoginFTPPortOption::displayName() const
-{
-    return COptionTable::displayName(OptionId::LoginFtpPort);
-}
 
 }  // namespace TarvoBinary

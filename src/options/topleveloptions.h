@@ -12,7 +12,6 @@ public:
     CHostOption();
     ~CHostOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CPortOption : public CBaseOption
@@ -21,7 +20,6 @@ public:
     CPortOption();
     ~CPortOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CSSLPortOption : public CBaseOption
@@ -30,7 +28,6 @@ public:
     CSSLPortOption();
     ~CSSLPortOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CFTPPortOption : public CBaseOption
@@ -39,7 +36,6 @@ public:
     CFTPPortOption();
     ~CFTPPortOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CModeOption : public CBaseOption
@@ -48,7 +44,6 @@ public:
     CModeOption();
     ~CModeOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CDebuglogdirOption : public CBaseOption
@@ -57,7 +52,6 @@ public:
     CDebuglogdirOption();
     ~CDebuglogdirOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 // The flag options consume no word: whatever follows is offered to the options again.
@@ -67,7 +61,6 @@ public:
     COpenFirewallOption();
     ~COpenFirewallOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class COverridedbOption : public CBaseOption
@@ -76,7 +69,6 @@ public:
     COverridedbOption();
     ~COverridedbOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CServiceOnlyOption : public CBaseOption
@@ -85,7 +77,6 @@ public:
     CServiceOnlyOption();
     ~CServiceOnlyOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CLocalServiceOnlyOption : public CBaseOption
@@ -94,7 +85,6 @@ public:
     CLocalServiceOnlyOption();
     ~CLocalServiceOnlyOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 class CRemoteNodeOption : public CBaseOption
@@ -103,7 +93,6 @@ public:
     CRemoteNodeOption();
     ~CRemoteNodeOption() override;
     void parse(QStringList &args, CSessionSettings &settings) override;
-    QString displayName() const override;
 };
 
 // The login command's connection options parse exactly as their bases; only the
@@ -111,29 +100,29 @@ public:
 class CLoginHostOption : public CHostOption
 {
 public:
+    CLoginHostOption();
     ~CLoginHostOption() override;
-    QString displayName() const override;
 };
 
 class CLoginPortOption : public CPortOption
 {
 public:
+    CLoginPortOption();
     ~CLoginPortOption() override;
-    QString displayName() const override;
 };
 
 class CLoginSSLPortOption : public CSSLPortOption
 {
 public:
+    CLoginSSLPortOption();
     ~CLoginSSLPortOption() override;
-    QString displayName() const override;
 };
 
 class CLoginFTPPortOption : public CFTPPortOption
 {
 public:
+    CLoginFTPPortOption();
     ~CLoginFTPPortOption() override;
-    QString displayName() const override;
 };
 
 }  // namespace TarvoBinary
