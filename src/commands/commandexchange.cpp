@@ -4,6 +4,7 @@
 #include "app/sessionsettings.h"
 #include "commands/basewithoutstatuscmd.h"
 #include "commands/basewithstatuscmd.h"
+#include "commands/replycodes.h"
 #include "engine/engineaddress.h"
 #include "engine/httpconnection.h"
 #include "engine/logmask.h"
@@ -14,9 +15,6 @@
 namespace TarvoBinary {
 
 namespace {
-
-const int k_codeInvalidSession = 2001;
-const int k_codeNoNodeOrBaseline = 5;
 
 bool logIn(CSessionSettings &settings)
 {

@@ -2,15 +2,13 @@
 
 #include "commands/basewithoutstatuscmd.h"
 #include "commands/basewithstatuscmd.h"
+#include "commands/replycodes.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
 
 namespace TarvoBinary {
 
 namespace {
-
-const int k_codeSpecialFirst = 4002;
-const int k_codeSpecialSecond = 4003;
 
 void printLine(const QString &text)
 {

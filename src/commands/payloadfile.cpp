@@ -1,39 +1,24 @@
 // A request naming many nodes travels in the enciphered payload file; the request then
 // carries only a stub with the file's key.
 
+#include "commands/payloadfile.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
 #include "commands/basewithstatuscmd.h"
 #include "commands/replytext.h"
 #include "messages/textfill.h"
 #include "runtime/aeskeyorchestrator.h"
 #include "runtime/global.h"
-
-#include <QFile>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "runtime/trustedpath.h"
 
 namespace TarvoBinary {
 
 namespace {
 
 const int k_maxNodesInRequest = 15;
-
-// Writes all bytes; false on any short write.
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -65,18 +50,14 @@ void CBaseWithStatusCmd::preparePayload(QByteArray &body)
 
 bool CBaseWithStatusCmd::writePayloadFile(QByteArray &body)
 {
+    return CPayloadFile::write(payloadFilePath(), body);
+}
+
+bool CPayloadFile::write(const QString &path, QByteArray &body)
+{
     // The file lies at a fixed, known path: it is made anew, never through a link or a
     // file someone else left there, and readable by this user only.
-    const QByteArray path = QFile::encodeName(payloadFilePath());
-    ::unlink(path.constData());
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-
+    ::unlink(QFile::encodeName(path).constData());
     if (body.isEmpty())
         return false;
     QString key;
@@ -87,7 +68,7 @@ bool CBaseWithStatusCmd::writePayloadFile(QByteArray &body)
     // Trailing white space goes: the engine reads a last byte below 32 as a padding count.
     const QString text = replyText(body).trimmed();
     const QString cipherText = CAESKeyOrchestrator::encrypt(text, key);
-    if (cipherText.isEmpty() || !writeAll(fd, cipherText.toUtf8()))
+    if (cipherText.isEmpty() || !CTrustedPath::createPrivateFile(path, cipherText.toUtf8()))
         return false;
     body = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><japi><request_type>file</request_type><key>")
            + key.toUtf8() + QByteArrayLiteral("</key></japi>");

@@ -3,17 +3,13 @@
 #include <QRegularExpression>
 
 #include "commands/basewithstatuscmd.h"
+#include "commands/replycodes.h"
 #include "commands/replytext.h"
 #include "runtime/global.h"
 
 namespace TarvoBinary {
 
 namespace {
-
-const int k_codeNoMatchingResource = 8;
-const int k_codeInvalidSession = 2001;
-const int k_statusRunning = 1;
-const int k_statusAborted = 2;
 
 // The code as the engine writes it: a decimal integer within 32 bits, nothing around it.
 bool readCode(const CJIntent &tree, qint32 &code)
