@@ -19,8 +19,7 @@ bool isLegacyParseMode(const QString &mode)
 
 void CManager::reportParseError(const QString &message)
 {
-    CGlobal::printToConsole(message + QLatin1Char('\n'));
-    TARVO_LOG(2, message);
+    TARVO_SAY(2, message);
 }
 
 int CManager::parseCommandLine(int argc, char **argv)

@@ -101,8 +101,8 @@ void CEndOfRun::printExitStatusFile()
     }
     const int end = content.indexOf('\0');
     const QString text = QString::fromUtf8(end < 0 ? content : content.left(end));
-    CGlobal::printToConsole(text + QStringLiteral("\n\n"));
-    TARVO_LOG(2, text + QLatin1Char('\n'));
+    // The file's text ends with an empty line on the console.
+    TARVO_SAY(2, text + QLatin1Char('\n'));
 }
 
 } // namespace TarvoBinary

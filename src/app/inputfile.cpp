@@ -18,12 +18,6 @@ namespace {
 
 const QString k_keyMarker = QStringLiteral("Password#");
 
-void say(int level, const QString &text)
-{
-    CGlobal::printToConsole(text + QLatin1Char('\n'));
-    TARVO_LOG(level, text);
-}
-
 // A word's option name: without "--", else without "/" or "-"; bareIsName decides what
 // a word without a prefix gives.
 QString optionName(const QString &word, bool bareIsName)
@@ -99,8 +93,7 @@ int CManager::parseLegacyCommandLine(int argc, char **argv)
     storeArguments(argc, argv);
     if (!m_legacyOptionParser) {
         const QString message = QStringLiteral("m_legacyOptionParser is NULL");
-        CGlobal::printToConsole(message + QLatin1Char('\n'));
-        TARVO_LOG(0, message);
+        TARVO_SAY(0, message);
         CGlobal::exitProcess(-1);
     }
     CLegacyOptions &parser = *m_legacyOptionParser;
@@ -148,7 +141,7 @@ int CManager::findInputFile(int argc, const QStringList &args)
         if (!plain && !enciphered)
             continue;
         if (i + 1 >= count) {
-            say(2, fillPlaceholders(CGlobal::g_strings.getError(ERR_161), {name}));
+            TARVO_SAY(2, fillPlaceholders(CGlobal::g_strings.getError(ERR_161), {name}));
             return -2;
         }
         QString path = args.at(++i);
@@ -189,7 +182,7 @@ int CManager::readInputFile(QString path)
 
         m_inputFile.setFileName(filePath);
         if (!m_inputFile.open(QIODevice::ReadOnly)) {
-            say(2, fillPlaceholders(CGlobal::g_strings.getError(ERR_160), {filePath}));
+            TARVO_SAY(2, fillPlaceholders(CGlobal::g_strings.getError(ERR_160), {filePath}));
             return -1;
         }
         const QByteArray content = m_inputFile.readAll();
@@ -197,7 +190,7 @@ int CManager::readInputFile(QString path)
         QString text;
         if (!CInputFileCipher::decipher(content, key, text))
             throw CException(fillPlaceholders(CGlobal::g_strings.getError(ERR_164), {filePath}));
-        say(0, fillPlaceholders(CGlobal::g_strings.getInfo(INFO_132), {filePath}));
+        TARVO_SAY(0, fillPlaceholders(CGlobal::g_strings.getInfo(INFO_132), {filePath}));
         m_inputFileText = text;
         m_inputStream.setString(&m_inputFileText, QIODevice::ReadOnly);
         return 0;
@@ -205,7 +198,7 @@ int CManager::readInputFile(QString path)
 
     m_inputFile.setFileName(path);
     if (!m_inputFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        say(2, fillPlaceholders(CGlobal::g_strings.getError(ERR_160), {path}));
+        TARVO_SAY(2, fillPlaceholders(CGlobal::g_strings.getError(ERR_160), {path}));
         return -1;
     }
     m_inputStream.setDevice(&m_inputFile);

@@ -9,12 +9,6 @@ namespace TarvoBinary {
 
 namespace {
 
-void say(int level, const QString &text)
-{
-    CGlobal::printToConsole(text + QLatin1Char('\n'));
-    TARVO_LOG(level, text);
-}
-
 const char *const k_orderInventoryRescueFailed =
     "Node inventory failed for one of the node, trying to generate reports inventory  success "
     "node and report generation also got failed";
@@ -49,7 +43,7 @@ public:
     int rescue(bool tryReports, const char *failureText)
     {
         if (tryReports && !run(CLegacyCommandOptions::GenerateReports))
-            say(2, QString::fromLatin1(failureText));
+            TARVO_SAY(2, QString::fromLatin1(failureText));
         return -4;
     }
 
@@ -168,7 +162,7 @@ void CManager::printPrerequisiteNotice()
     if (!m_settings.showPrerequisiteNotice)
         return;
     if (!m_settings.skipPrereqs) {
-        say(0, CGlobal::g_strings.getInfo(INFO_200));
+        TARVO_SAY(0, CGlobal::g_strings.getInfo(INFO_200));
         return;
     }
 
@@ -184,13 +178,13 @@ void CManager::printPrerequisiteNotice()
     const QString &mode = m_settings.mode;
     for (const CNoticeRow &row : k_modeNotices) {
         if (mode.compare(QLatin1String(row.mode), Qt::CaseInsensitive) == 0)
-            say(0, CGlobal::g_strings.getInfo(row.notice));
+            TARVO_SAY(0, CGlobal::g_strings.getInfo(row.notice));
     }
     if (mode.compare(QLatin1String("sui"), Qt::CaseInsensitive) == 0) {
         const bool fromInputFile = m_legacyMode.contains(QLatin1String("inputfile"), Qt::CaseInsensitive);
-        say(0, CGlobal::g_strings.getInfo(fromInputFile ? INFO_205 : INFO_204));
+        TARVO_SAY(0, CGlobal::g_strings.getInfo(fromInputFile ? INFO_205 : INFO_204));
     }
-    say(0, CGlobal::g_strings.getInfo(INFO_203));
+    TARVO_SAY(0, CGlobal::g_strings.getInfo(INFO_203));
 }
 
 } // namespace TarvoBinary

@@ -36,8 +36,7 @@ int main(int argc, char *argv[])
                 parseResult = 0;
         } catch (...) {
             const QString message = QStringLiteral("Exceptions caught while parsing Legacy commands....\n");
-            CGlobal::printToConsole(message + QLatin1Char('\n'));
-            TARVO_LOG(2, message);
+            TARVO_SAY(2, message);
             CGlobal::exitProcess(-1);
         }
     }

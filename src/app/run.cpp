@@ -22,12 +22,6 @@ namespace TarvoBinary {
 
 namespace {
 
-void say(int level, const QString &text)
-{
-    CGlobal::printToConsole(text + QLatin1Char('\n'));
-    TARVO_LOG(level, text);
-}
-
 [[noreturn]] void fail(ErrorNumber number, const QStringList &values = QStringList())
 {
     throw CTarvoBinException(number, fillPlaceholders(CGlobal::g_strings.getError(number), values));
@@ -161,10 +155,10 @@ int CManager::run()
         }
         return 0;
     } catch (const CTarvoBinException &error) {
-        say(2, error.m_message);
+        TARVO_SAY(2, error.m_message);
     } catch (const std::ios_base::failure &error) {
-        say(2, QStringLiteral("Caught an ios_base::failure."));
-        say(2, QString::fromLocal8Bit(error.what()));
+        TARVO_SAY(2, QStringLiteral("Caught an ios_base::failure."));
+        TARVO_SAY(2, QString::fromLocal8Bit(error.what()));
     }
     return -4;
 }
@@ -236,7 +230,7 @@ int CManager::runGuiType()
         };
         for (const CExpressStep &step : k_expressSteps) {
             if (!steps.executeCommand(step.type, m_legacyResult, mode)) {
-                say(2, fillPlaceholders(CGlobal::g_strings.getError(ERR_47), {QLatin1String(step.name)}));
+                TARVO_SAY(2, fillPlaceholders(CGlobal::g_strings.getError(ERR_47), {QLatin1String(step.name)}));
                 return -4;
             }
         }
@@ -250,7 +244,7 @@ int CManager::runGuiType()
     if (!m_settings.serviceOnly) {
         if (!launchBrowser(url))
             fail(ERR_105);
-        say(0, CGlobal::g_strings.getInfo(INFO_89));
+        TARVO_SAY(0, CGlobal::g_strings.getInfo(INFO_89));
     }
     return 0;
 }

@@ -17,12 +17,10 @@ bool TARVOApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QCoreApplication::notify(receiver, event);
     } catch (const TarvoBinary::CTarvoBinException &error) {
-        CGlobal::printToConsole(error.m_message + QLatin1Char('\n'));
-        TARVO_LOG(2, error.m_message);
+        TARVO_SAY(2, error.m_message);
     } catch (...) {
         const QString message = QStringLiteral("Exceptions caught....\n");
-        CGlobal::printToConsole(message + QLatin1Char('\n'));
-        TARVO_LOG(2, message);
+        TARVO_SAY(2, message);
     }
     CGlobal::exitProcess(-1);
 }

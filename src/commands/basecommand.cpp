@@ -67,8 +67,7 @@ void CBaseCommand::parseArgs(QStringList &args, CSessionSettings &settings)
     try {
         parseGivenArgs(args, settings);
     } catch (const CTarvoBinException &error) {
-        CGlobal::printToConsole(error.m_message + QLatin1Char('\n'));
-        TARVO_LOG(2, error.m_message);
+        TARVO_SAY(2, error.m_message);
         fail(ERR_114, {settings.command});
     }
 }
@@ -171,14 +170,12 @@ bool CBaseCommand::showHelp()
         QTextStream stream(&file);
         const QString text =
             fillPlaceholders(CGlobal::g_strings.getInfo(INFO_130), {stream.readAll() + QLatin1Char('\n')});
-        CGlobal::printToConsole(text + QLatin1Char('\n'));
-        TARVO_LOG(0, text);
+        TARVO_SAY(0, text);
         file.close();
         return true;
     }
     const QString error = fillPlaceholders(CGlobal::g_strings.getError(ERR_211), {displayName().toLower()});
-    CGlobal::printToConsole(error + QLatin1Char('\n'));
-    TARVO_LOG(2, error);
+    TARVO_SAY(2, error);
     TARVO_LOG(3, fillPlaceholders(QStringLiteral("Warning: cannot find help file %1 in %2"), {helpFileName(), path}));
     return false;
 }
@@ -201,8 +198,7 @@ void CBaseCommand::handleSessionAttributesResponse(const JSharedPtr &)
 
 void CBaseCommand::printResult()
 {
-    CGlobal::printToConsole(m_jmessage + QLatin1Char('\n'));
-    TARVO_LOG(0, m_jmessage);
+    TARVO_SAY(0, m_jmessage);
 }
 
 void CBaseCommand::outputProgressInfo()

@@ -66,8 +66,7 @@ bool anyPortBusy(const CSessionSettings &settings)
             continue;
         busy = true;
         const QString text = fillPlaceholders(CGlobal::g_strings.getInfo(INFO_119), {port});
-        CGlobal::printToConsole(text + QStringLiteral("\n"));
-        TARVO_LOG(0, text);
+        TARVO_SAY(0, text);
     }
     return busy;
 }

@@ -12,8 +12,7 @@ namespace {
 void reportUnreadable()
 {
     const QString text = CGlobal::g_strings.getError(ERR_110);
-    CGlobal::printToConsole(text + QStringLiteral("\n"));
-    TARVO_LOG(2, text);
+    TARVO_SAY(2, text);
 }
 
 } // namespace

@@ -30,8 +30,7 @@ const CLoopbackTest k_loopbackTests[] = {
 bool reportError(ErrorNumber number, const QStringList &values = {})
 {
     const QString text = fillPlaceholders(CGlobal::g_strings.getError(number), values);
-    CGlobal::printToConsole(text + QStringLiteral("\n"));
-    TARVO_LOG(2, text);
+    TARVO_SAY(2, text);
     return false;
 }
 
@@ -110,8 +109,7 @@ void CGlobal::startLocalEngine(CSessionSettings &settings)
         throw CTarvoBinException(ERR_34, fillPlaceholders(g_strings.getError(ERR_34), {engine, reason}));
     const QString started = fillPlaceholders(g_strings.getInfo(INFO_87),
                                              {engine, settings.port, settings.sslPort, settings.ftpPort});
-    printToConsole(started + QStringLiteral("\n"));
-    TARVO_LOG(0, started);
+    TARVO_SAY(0, started);
 }
 
 } // namespace TarvoBinary

@@ -33,8 +33,7 @@ bool CLegacyCommandOptions::executeCommand(int type, JSharedPtr result, const QS
     Q_UNUSED(node);
     const QString message =
         QStringLiteral("Error: legacy step %1 is not available in this version yet.").arg(type);
-    CGlobal::printToConsole(message + QLatin1Char('\n'));
-    TARVO_LOG(2, message);
+    TARVO_SAY(2, message);
     return false;
 }
 

@@ -34,8 +34,7 @@ int CLegacyOptions::parseInputFile(QIODevice *file, QTextStream *stream, bool *d
     Q_UNUSED(deleteAfterRead);
     Q_UNUSED(executor);
     const QString message = QString::fromLatin1(k_notAvailable);
-    CGlobal::printToConsole(message + QLatin1Char('\n'));
-    TARVO_LOG(2, message);
+    TARVO_SAY(2, message);
     return -1;
 }
 
@@ -45,8 +44,7 @@ int CLegacyOptions::parseCommandLine(QStringList &args, CLegacyCommandOptions *e
     Q_UNUSED(executor);
     Q_UNUSED(settings);
     const QString message = QString::fromLatin1(k_notAvailable);
-    CGlobal::printToConsole(message + QLatin1Char('\n'));
-    TARVO_LOG(2, message);
+    TARVO_SAY(2, message);
     throw CTarvoBinException(-1, message);
 }
 

@@ -133,8 +133,7 @@ void CConfigureComponentExportOption::buildIntent()
 {
     const QString notice =
         QObject::tr("Any existing component configurations in the specified location will be overwritten.");
-    CGlobal::printToConsole(notice + QLatin1Char('\n'));
-    TARVO_LOG(0, notice);
+    TARVO_SAY(0, notice);
     CConfigureComponentOption::buildIntent();
 }
 

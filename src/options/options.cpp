@@ -226,8 +226,7 @@ void CVersionOption::parse(QStringList &, CSessionSettings &)
 {
     const QString text = CGlobal::versionString();
     // The extra line break leaves an empty line after the version.
-    CGlobal::printToConsole(text + QLatin1Char('\n'));
-    TARVO_LOG(0, text);
+    TARVO_SAY(0, text);
     CGlobal::exitProcess(0);
 }
 

@@ -300,8 +300,7 @@ void CGlobal::checkTempDiskSpace()
                                                     * static_cast<unsigned long long>(info.f_bavail));
     if (text.isEmpty())
         return;
-    printToConsole(text + QLatin1Char('\n'));
-    TARVO_LOG(0, text);
+    TARVO_SAY(0, text);
 }
 
 bool CGlobal::isDirectoryWritable(const QString &dirPath)

@@ -54,7 +54,6 @@ void CNoExecCheck::refuseNoExecMount(const QString &directory)
     CGlobal::printToConsole(QStringLiteral("Mount output:\"") + lines.join(QLatin1Char('\n'))
                             + QStringLiteral("\"\n"));
     const QString error = fillPlaceholders(CGlobal::g_strings.getError(TarvoBinary::ERR_273), {directory});
-    CGlobal::printToConsole(error + QLatin1Char('\n'));
-    TARVO_LOG(2, error);
+    TARVO_SAY(2, error);
     CGlobal::exitProcess(-1);
 }

@@ -42,8 +42,7 @@ bool CGlobal::runWithRetries(const QString &program, const QStringList &argument
         process.waitForFinished(g_shellWaits.finishMs);
         if (attempt == k_programAttempts)
             break;
-        printToConsole(QStringLiteral("Retrying...\n"));
-        TARVO_LOG(0, QStringLiteral("Retrying..."));
+        TARVO_SAY(0, QStringLiteral("Retrying..."));
         waitMs(g_shellWaits.retryPauseMs);
     }
     return false;

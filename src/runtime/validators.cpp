@@ -56,18 +56,15 @@ bool isDottedDigits(const QString &text)
 
 [[noreturn]] void rejectName(const QString &error)
 {
-    CGlobal::printToConsole(error + QLatin1Char('\n'));
-    TARVO_LOG(2, error);
+    TARVO_SAY(2, error);
     const QString hint = CGlobal::g_strings.getInfo(INFO_167);
-    CGlobal::printToConsole(hint + QLatin1Char('\n'));
-    TARVO_LOG(0, hint);
+    TARVO_SAY(0, hint);
     CGlobal::exitProcess(-1);
 }
 
 void reportError(const QString &error)
 {
-    CGlobal::printToConsole(error + QLatin1Char('\n'));
-    TARVO_LOG(2, error);
+    TARVO_SAY(2, error);
 }
 
 } // namespace
