@@ -36,10 +36,8 @@ QString CGetTARVOServiceStatusCmd::requestUrl(const CSessionSettings &settings)
 
 void CGetTARVOServiceStatusCmd::execute(CSessionSettings &settings)
 {
-    if (noLocalEngine(settings))
-        return;
-    ensureSession(settings);
-    sendRequest(settings);
+    if (!noLocalEngine(settings))
+        CBaseWithoutStatusCmd::execute(settings);
 }
 
 void CGetTARVOServiceStatusCmd::handleSuccessTree(const JSharedPtr &tree)

@@ -26,10 +26,8 @@ QString CShutdownServiceCmd::requestUrl(const CSessionSettings &settings)
 
 void CShutdownServiceCmd::execute(CSessionSettings &settings)
 {
-    if (noLocalEngine(settings))
-        return;
-    ensureSession(settings);
-    sendRequest(settings);
+    if (!noLocalEngine(settings))
+        CBaseWithoutStatusCmd::execute(settings);
 }
 
 void CShutdownServiceCmd::buildRequest(CSessionSettings &, QByteArray &body)

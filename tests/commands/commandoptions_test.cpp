@@ -103,6 +103,38 @@ TEST(CommandTable, EveryCommandHasItsWordNamesHelpKeyAndOptionsInOrder)
     EXPECT_EQ(option.names(), QStringList{"command"});
 }
 
+// Login starts the engine itself; the other three need none or must not start one.
+TEST(CommandTable, OnlyFourCommandsRunWithoutTheEngineStart)
+{
+    const QStringList withoutStart{"shutdownengine", "login", "getlogs", "getenginestatus"};
+    CCommandOption option;
+    for (const CBaseCommand *command : option.commands()) {
+        SCOPED_TRACE(command->names().value(0).toStdString());
+        EXPECT_EQ(command->startsEngine(), !withoutStart.contains(command->names().value(0)));
+    }
+}
+
+// A command the table did not create answers as the base classes do.
+TEST(CommandTable, CommandWithoutRowAnswersAsItsBaseClass)
+{
+    struct CProbeCmd : CBaseCommand {
+        void execute(CSessionSettings &) override {}
+    } probe;
+    EXPECT_EQ(probe.displayName(), QStringLiteral("Base Command"));
+    EXPECT_EQ(probe.helpKey(), QString());
+    EXPECT_TRUE(probe.names().isEmpty());
+    EXPECT_TRUE(probe.startsEngine());
+    CSessionSettings settings;
+    settings.command = QStringLiteral("probe");
+    QStringList none;
+    try {
+        probe.parseArgs(none, settings);
+        ADD_FAILURE() << "no error";
+    } catch (const CTarvoBinException &error) {
+        EXPECT_EQ(error.m_code, 52);
+    }
+}
+
 TEST(CommandOption, MatchesBareCommandWordsInAnyCase)
 {
     struct CRow {
