@@ -135,7 +135,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    CHttpConnection::globalInit();
+    CGlobal::initTransferLibrary();
     // The engine certificate the stand-in installs beside the client.
     CGlobal::g_binaryAppDir = QDir(QDir::cleanPath(binDir + QStringLiteral("/..")));
     g_statusUrl = QStringLiteral("https://localhost:%1/session/bench/Complex/task1/getstatus").arg(port);
@@ -143,7 +143,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    CHttpConnection::globalCleanup();
+    CGlobal::cleanUpTransferLibrary();
     standin.kill();
     standin.waitForFinished(5000);
     return 0;

@@ -46,11 +46,8 @@ bool CBaseCommand::ensureSession(CSessionSettings &settings)
             // An unreadable answer reads as code 0 and keeps the session.
             parseResponseHeader(reply);
             if (m_jcode == k_codeInvalidSession) {
-                if (!CGlobal::isLocalHost(settings.host)) {
-                    const QString text = QStringLiteral("The session is invalid,  please re-login");
-                    CGlobal::printToConsole(text + QLatin1Char('\n'));
-                    TARVO_LOG(0, text);
-                }
+                if (!CGlobal::isLocalHost(settings.host))
+                    TARVO_SAY(0, QStringLiteral("The session is invalid,  please re-login"));
                 usable = logIn(settings);
             } else {
                 usable = true;

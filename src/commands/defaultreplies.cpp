@@ -8,23 +8,13 @@
 
 namespace TarvoBinary {
 
-namespace {
-
-void printLine(const QString &text)
-{
-    CGlobal::printToConsole(text + QLatin1Char('\n'));
-    TARVO_LOG(0, text);
-}
-
-} // namespace
-
 void CBaseCommand::reportNodeResult(const QString &node, int code, const QString &message)
 {
     const QString word = m_names.value(0);
     if (code == 0)
-        printLine(fillPlaceholders(CGlobal::g_strings.getInfo(INFO_156), {word, node}));
+        TARVO_SAY(0, fillPlaceholders(CGlobal::g_strings.getInfo(INFO_156), {word, node}));
     else
-        printLine(fillPlaceholders(CGlobal::g_strings.getInfo(INFO_157), {word, node, errorMessage(code, message)}));
+        TARVO_SAY(0, fillPlaceholders(CGlobal::g_strings.getInfo(INFO_157), {word, node, errorMessage(code, message)}));
 }
 
 void CBaseWithoutStatusCmd::handleResponse(const QByteArray &reply)
@@ -34,7 +24,7 @@ void CBaseWithoutStatusCmd::handleResponse(const QByteArray &reply)
         return;
     }
     if (m_jcode != 0) {
-        printLine(fillPlaceholders(CGlobal::g_strings.getInfo(INFO_61), {m_jmessage}));
+        TARVO_SAY(0, fillPlaceholders(CGlobal::g_strings.getInfo(INFO_61), {m_jmessage}));
         return;
     }
     handleSuccessResponse(reply);

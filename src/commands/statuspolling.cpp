@@ -40,9 +40,7 @@ void CBaseWithStatusCmd::pollStatus(CSessionSettings &settings)
     for (;;) {
         int failures = 0;
         while (!sendCommand(statusUrl, QByteArray(), reply)) {
-            const QString text = QStringLiteral("Failed to get response. Trying the request again.");
-            CGlobal::printToConsole(text + QLatin1Char('\n'));
-            TARVO_LOG(0, text);
+            TARVO_SAY(0, QStringLiteral("Failed to get response. Trying the request again."));
             CGlobal::sleepMs(k_retryPauseMs);
             if (++failures == k_attemptsPerCycle)
                 fail(ERR_65);
