@@ -1,7 +1,6 @@
 #include "commands/getenginestatuscmd.h"
 
 #include "app/sessionsettings.h"
-#include "commands/replytext.h"
 #include "engine/engineaddress.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"

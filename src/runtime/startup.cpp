@@ -105,8 +105,7 @@ void CGlobal::init()
 
     if (!createSharedMemory()) {
         // No log file exists yet: the console is the only place this can be seen.
-        printToConsole(g_strings.getError(ERR_109) + QLatin1Char('\n'));
-        TARVO_LOG(3, g_strings.getError(ERR_109));
+        TARVO_SAY(3, g_strings.getError(ERR_109));
         exitProcess(-1);
     }
 }
