@@ -3,10 +3,10 @@
 #include <QSettings>
 
 #include "app/sessionsettings.h"
-#include "commands/replytext.h"
 #include "engine/engineaddress.h"
 #include "options/retryoptions.h"
 #include "runtime/global.h"
+#include "runtime/persistenceoperator.h"
 
 namespace TarvoBinary {
 
@@ -60,7 +60,7 @@ void CShutdownServiceCmd::handleSuccessTree(const JSharedPtr &tree)
             config->beginGroup(QStringLiteral("BinarySession"));
             config->remove(QString());
             config->endGroup();
-            config->sync();
+            CPersistenceOperator::writeSettings();
         }
         TARVO_SAY(0, CGlobal::g_strings.getInfo(INFO_91));
     }
