@@ -32,7 +32,7 @@ TEST(HelpList, NamesEveryTableCommandButTheLeftOutRows)
 {
     QStringList tableWords;
     for (int i = 0; i < CCommandTable::rowCount(); ++i)
-        tableWords << CCommandTable::word(CCommandTable::rowAt(i).id);
+        tableWords << QString::fromLatin1(CCommandTable::rowAt(i).word);
     for (const QString &word : k_leftOutOfHelp)
         EXPECT_TRUE(tableWords.contains(word)) << word.toStdString() << " is no table row";
 
