@@ -1,23 +1,24 @@
 #include "engine/logmask.h"
 
-#include <QRegularExpression>
 #include <QSet>
+#include <QStringView>
+#include <QVarLengthArray>
+
+#include <cstring>
+#include <vector>
 
 namespace TarvoBinary {
 
 const QString CLogMask::g_maskText = QStringLiteral("******");
 
+// Bodies can be tens of megabytes: every scanner below reads the text once, left to right,
+// and copies it only when something is masked.
+
 namespace {
 
 // Secret names that carry none of the telltale words.
-const QSet<QString> &explicitSecretNames()
-{
-    static const QSet<QString> names = {
-        QStringLiteral("switch_enable"), QStringLiteral("switchb_enable"),
-        QStringLiteral("key"), QStringLiteral("sessionid"), QStringLiteral("session_id"),
-    };
-    return names;
-}
+const char *const s_explicitSecretNames[] = {"switch_enable", "switchb_enable", "key", "sessionid", "session_id"};
+const char *const s_secretWords[] = {"password", "passphrase", "secret", "token", "commstr"};
 
 // Component-configuration parameters whose "value" attribute is a secret.
 const QSet<QString> &secretParameterNames()
@@ -34,27 +35,331 @@ const QSet<QString> &secretParameterNames()
     return names;
 }
 
-QString unquoted(const QString &quoted)
+// The name already in lower case.
+bool isSecretLowerName(QStringView lower)
 {
-    return quoted.mid(1, quoted.size() - 2);
+    const int colon = int(lower.lastIndexOf(QLatin1Char(':')));
+    if (colon >= 0)
+        lower = lower.mid(colon + 1);
+    for (const char *name : s_explicitSecretNames) {
+        if (lower == QLatin1String(name))
+            return true;
+    }
+    if (lower.endsWith(QLatin1String("_key")))
+        return true;
+    for (const char *word : s_secretWords) {
+        if (lower.contains(QLatin1String(word)))
+            return true;
+    }
+    return false;
+}
+
+// Space as the masking patterns have always read it: ASCII blanks, tab to carriage return.
+bool isSpace(ushort c)
+{
+    return c == ' ' || (c >= 9 && c <= 13);
+}
+
+bool isAsciiLetter(ushort c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isTagNameStart(ushort c)
+{
+    return isAsciiLetter(c) || c == '_';
+}
+
+bool isTagNameChar(ushort c)
+{
+    return isTagNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == ':' || c == '-';
+}
+
+bool isAttributeNameChar(ushort c)
+{
+    return !isSpace(c) && c != '=' && c != '/' && c != '>';
+}
+
+// An ASCII name against a text of the same length, letters in any case. K and S also take
+// the Kelvin sign and the long s, which are their case partners under Unicode.
+bool matchesIgnoringCase(const QChar *text, const QChar *name, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        const ushort t = text[i].unicode();
+        const ushort n = name[i].unicode();
+        if (t == n)
+            continue;
+        if (!isAsciiLetter(n))
+            return false;
+        const ushort lower = n | 0x20;
+        if ((t | 0x20) == lower && isAsciiLetter(t))
+            continue;
+        if ((lower == 'k' && t == 0x212A) || (lower == 's' && t == 0x017F))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+// A short ASCII word (no K or S, which fold from other letters too) in any case.
+bool equalsAsciiWord(const QChar *text, int length, const char *word)
+{
+    const int wordLength = int(qstrlen(word));
+    if (length != wordLength)
+        return false;
+    for (int i = 0; i < length; ++i) {
+        const ushort t = text[i].unicode();
+        if (t >= 0x80 || (isAsciiLetter(t) ? (t | 0x20) : t) != ushort(word[i]))
+            return false;
+    }
+    return true;
+}
+
+// Names repeat throughout a document: each distinct short name is judged once per body and
+// found again without an allocation.
+class CSecretNames
+{
+public:
+    bool isSecret(const QChar *name, int length)
+    {
+        if (length > s_longestKept)
+            return judge(name, length);
+        uint hash = 2166136261u;
+        for (int i = 0; i < length; ++i)
+            hash = (hash ^ name[i].unicode()) * 16777619u;
+        for (uint probe = 0; probe < s_slots; ++probe) {
+            CEntry &entry = m_entries[(hash + probe) % s_slots];
+            if (entry.name.isNull()) {
+                if (m_used >= s_slots / 2)
+                    return judge(name, length);
+                entry.name = QString(name, length);
+                entry.secret = judge(name, length);
+                ++m_used;
+                return entry.secret;
+            }
+            if (entry.name.size() == length
+                && std::memcmp(entry.name.constData(), name, size_t(length) * sizeof(QChar)) == 0)
+                return entry.secret;
+        }
+        return judge(name, length);
+    }
+
+private:
+    struct CEntry
+    {
+        QString name;
+        bool secret = false;
+    };
+
+    static bool judge(const QChar *name, int length)
+    {
+        bool ascii = true;
+        for (int i = 0; i < length && ascii; ++i)
+            ascii = name[i].unicode() < 0x80;
+        if (!ascii)
+            return CLogMask::isSecretName(QString(name, length));
+        QVarLengthArray<QChar, 64> lower(length);
+        for (int i = 0; i < length; ++i) {
+            const ushort c = name[i].unicode();
+            lower[i] = QChar(c >= 'A' && c <= 'Z' ? ushort(c | 0x20) : c);
+        }
+        return isSecretLowerName(QStringView(lower.constData(), length));
+    }
+
+    static const int s_longestKept = 64;
+    static const uint s_slots = 256;
+    std::vector<CEntry> m_entries = std::vector<CEntry>(s_slots);
+    uint m_used = 0;
+};
+
+// The masked copy, built only from the first secret on.
+class CMaskedText
+{
+public:
+    explicit CMaskedText(const QString &text)
+        : m_text(text)
+    {
+    }
+
+    // Keeps the text up to end, then writes the mask; the text resumes at resume.
+    void maskUpTo(int end, int resume)
+    {
+        if (m_out.isNull())
+            m_out.reserve(m_text.size() + 64);
+        m_out.append(m_text.constData() + m_copied, end - m_copied);
+        m_out.append(CLogMask::g_maskText);
+        m_copied = resume;
+    }
+
+    QString finished(int end)
+    {
+        if (m_out.isNull() && end == m_text.size())
+            return m_text;
+        m_out.append(m_text.constData() + m_copied, end - m_copied);
+        return m_out;
+    }
+
+private:
+    const QString &m_text;
+    QString m_out;
+    int m_copied = 0;
+};
+
+// One name="value" or name='value' attribute. The quotes are at valueStart and valueEnd.
+struct CAttribute
+{
+    int nameStart;
+    int nameEnd;
+    int valueStart;
+    int valueEnd;
+};
+
+// Finds the attributes of a tag's text [from, end) in order; no '<' or '>' inside.
+class CAttributeScanner
+{
+public:
+    CAttributeScanner(const QChar *text, int from, int end)
+        : m_text(text)
+        , m_pos(from)
+        , m_end(end)
+    {
+    }
+
+    bool next(CAttribute &attribute)
+    {
+        const QChar *d = m_text;
+        while (m_pos < m_end) {
+            if (!isAttributeNameChar(d[m_pos].unicode())) {
+                ++m_pos;
+                continue;
+            }
+            const int nameEnd = runEnd(m_pos);
+            int j = nameEnd;
+            while (j < m_end && isSpace(d[j].unicode()))
+                ++j;
+            if (j < m_end && d[j] == QLatin1Char('=')) {
+                ++j;
+                while (j < m_end && isSpace(d[j].unicode()))
+                    ++j;
+                const int close = j < m_end ? closingQuote(j) : -1;
+                if (close >= 0) {
+                    attribute = {m_pos, nameEnd, j, close};
+                    m_pos = close + 1;
+                    return true;
+                }
+            }
+            // Every later start inside the same name is followed by the same text.
+            m_pos = nameEnd;
+        }
+        return false;
+    }
+
+private:
+    int runEnd(int from) const
+    {
+        while (from < m_end && isAttributeNameChar(m_text[from].unicode()))
+            ++from;
+        return from;
+    }
+
+    // The quote that closes the one at open, or -1. Once a kind of quote has no closing
+    // one, none later has either.
+    int closingQuote(int open)
+    {
+        const ushort quote = m_text[open].unicode();
+        const int kind = quote == '"' ? 0 : quote == '\'' ? 1 : -1;
+        if (kind < 0 || m_unclosed[kind])
+            return -1;
+        for (int i = open + 1; i < m_end; ++i) {
+            if (m_text[i].unicode() == quote)
+                return i;
+        }
+        m_unclosed[kind] = true;
+        return -1;
+    }
+
+    const QChar *m_text;
+    int m_pos;
+    int m_end;
+    bool m_unclosed[2] = {false, false};
+};
+
+// Masks the secret attributes of the tag whose name is [nameStart, nameEnd) and whose
+// attribute text is [nameEnd, end).
+void maskAttributes(const QString &text, int nameStart, int nameEnd, int end, CSecretNames &names,
+                    CMaskedText &masked)
+{
+    const QChar *d = text.constData();
+    bool secretParam = false;
+    if (equalsAsciiWord(d + nameStart, nameEnd - nameStart, "param")) {
+        CAttributeScanner scanner(d, nameEnd, end);
+        CAttribute a;
+        while (scanner.next(a)) {
+            if (equalsAsciiWord(d + a.nameStart, a.nameEnd - a.nameStart, "name")
+                && secretParameterNames().contains(
+                    QString(d + a.valueStart + 1, a.valueEnd - a.valueStart - 1).toLower()))
+                secretParam = true;
+        }
+    }
+    CAttributeScanner scanner(d, nameEnd, end);
+    CAttribute a;
+    while (scanner.next(a)) {
+        const int length = a.nameEnd - a.nameStart;
+        if (names.isSecret(d + a.nameStart, length)
+            || (secretParam && equalsAsciiWord(d + a.nameStart, length, "value")))
+            masked.maskUpTo(a.valueStart + 1, a.valueEnd);
+    }
+}
+
+// The start of the first "</name" + blanks + ">" at or after from, any case, or -1.
+int findClosingTag(const QString &text, int from, int nameStart, int nameLength)
+{
+    const QChar *d = text.constData();
+    const int size = text.size();
+    for (int i = text.indexOf(QLatin1String("</"), from); i >= 0; i = text.indexOf(QLatin1String("</"), i + 2)) {
+        int j = i + 2;
+        if (size - j < nameLength || !matchesIgnoringCase(d + j, d + nameStart, nameLength))
+            continue;
+        j += nameLength;
+        while (j < size && isSpace(d[j].unicode()))
+            ++j;
+        if (j < size && d[j] == QLatin1Char('>'))
+            return i;
+    }
+    return -1;
+}
+
+// The end of a JSON-style string whose opening quote is at open: the index of its closing
+// quote, or of the place where it breaks off (a backslash before a line feed, the end of
+// the text), with ok telling which.
+int jsonStringEnd(const QString &text, int open, bool &ok)
+{
+    const QChar *d = text.constData();
+    const int size = text.size();
+    int i = open + 1;
+    while (i < size) {
+        const ushort c = d[i].unicode();
+        if (c == '"') {
+            ok = true;
+            return i;
+        }
+        if (c == '\\') {
+            if (i + 1 >= size || d[i + 1].unicode() == '\n')
+                break;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    ok = false;
+    return qMin(i, size);
 }
 
 } // namespace
 
 bool CLogMask::isSecretName(const QString &name)
 {
-    static const char *const words[] = {"password", "passphrase", "secret", "token", "commstr"};
-    QString lower = name.toLower();
-    const int colon = lower.lastIndexOf(QLatin1Char(':'));
-    if (colon >= 0)
-        lower = lower.mid(colon + 1);
-    if (explicitSecretNames().contains(lower) || lower.endsWith(QLatin1String("_key")))
-        return true;
-    for (const char *word : words) {
-        if (lower.contains(QLatin1String(word)))
-            return true;
-    }
-    return false;
+    return isSecretLowerName(name.toLower());
 }
 
 QString CLogMask::maskBody(const QByteArray &body)
@@ -64,94 +369,154 @@ QString CLogMask::maskBody(const QByteArray &body)
     return maskUrl(maskJson(maskXml(text)));
 }
 
+// Two passes, the second over the first one's result: an id masked in a path can no longer
+// be read as a "session_id=".
 QString CLogMask::maskUrl(const QString &text)
 {
-    static const QRegularExpression sessionPath(QStringLiteral("(/session/)[^/?#\\s]+/"),
-                                                QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression sessionQuery(QStringLiteral("(session_id=)[^&#\\s]*"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    QString out = text;
-    out.replace(sessionPath, QStringLiteral("\\1") + g_maskText + QStringLiteral("/"));
-    out.replace(sessionQuery, QStringLiteral("\\1") + g_maskText);
-    return out;
+    return maskSessionQuery(maskSessionPath(text));
 }
 
-QString CLogMask::maskXmlAttributes(const QString &tagName, const QString &attributes)
+// "/session/" in any case, then the id (no "/", "?", "#" or blank, at least one character)
+// up to the next "/".
+QString CLogMask::maskSessionPath(const QString &text)
 {
-    static const QRegularExpression attribute(QStringLiteral("([^\\s=/>]+)(\\s*=\\s*)(\"[^\"]*\"|'[^']*')"));
-    const bool isParam = tagName.compare(QLatin1String("param"), Qt::CaseInsensitive) == 0;
-    bool secretParam = false;
-    if (isParam) {
-        auto it = attribute.globalMatch(attributes);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            if (m.captured(1).compare(QLatin1String("name"), Qt::CaseInsensitive) == 0
-                && secretParameterNames().contains(unquoted(m.captured(3)).toLower()))
-                secretParam = true;
-        }
-    }
-    QString out;
-    int last = 0;
-    auto it = attribute.globalMatch(attributes);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const QString name = m.captured(1);
-        const bool secret = isSecretName(name)
-                            || (secretParam && name.compare(QLatin1String("value"), Qt::CaseInsensitive) == 0);
-        if (!secret)
+    static const QString prefix = QStringLiteral("/session/");
+    const QChar *d = text.constData();
+    const int size = text.size();
+    const int prefixLength = prefix.size();
+    CMaskedText masked(text);
+    int from = 0;
+    for (;;) {
+        const int slash = text.indexOf(QLatin1Char('/'), from);
+        if (slash < 0 || size - slash < prefixLength)
+            break;
+        from = slash + 1;
+        if (!matchesIgnoringCase(d + slash, prefix.constData(), prefixLength))
             continue;
-        const QChar quote = m.captured(3).at(0);
-        out += attributes.mid(last, m.capturedStart(3) - last) + quote + g_maskText + quote;
-        last = m.capturedEnd(3);
+        const int idStart = slash + prefixLength;
+        int idEnd = idStart;
+        while (idEnd < size && d[idEnd] != QLatin1Char('/') && d[idEnd] != QLatin1Char('?')
+               && d[idEnd] != QLatin1Char('#') && !isSpace(d[idEnd].unicode()))
+            ++idEnd;
+        if (idEnd == idStart || idEnd >= size || d[idEnd] != QLatin1Char('/'))
+            continue;
+        masked.maskUpTo(idStart, idEnd);
+        from = idEnd + 1;
     }
-    return out + attributes.mid(last);
+    return masked.finished(size);
+}
+
+// "session_id=" in any case, then the value up to "&", "#" or a blank.
+QString CLogMask::maskSessionQuery(const QString &text)
+{
+    static const QString name = QStringLiteral("session_id=");
+    const QChar *d = text.constData();
+    const int size = text.size();
+    const int nameLength = name.size();
+    CMaskedText masked(text);
+    int from = 0;
+    // Found by its "=", the rarer character, and read backwards.
+    for (int equals = text.indexOf(QLatin1Char('='), from + nameLength - 1); equals >= 0;
+         equals = text.indexOf(QLatin1Char('='), qMax(equals + 1, from + nameLength - 1))) {
+        const int start = equals + 1 - nameLength;
+        if (!matchesIgnoringCase(d + start, name.constData(), nameLength))
+            continue;
+        int valueEnd = equals + 1;
+        while (valueEnd < size && d[valueEnd] != QLatin1Char('&') && d[valueEnd] != QLatin1Char('#')
+               && !isSpace(d[valueEnd].unicode()))
+            ++valueEnd;
+        masked.maskUpTo(equals + 1, valueEnd);
+        from = valueEnd;
+    }
+    return masked.finished(size);
 }
 
 // Masks the content of secret elements (whatever it holds, up to the element's closing
 // tag in any case, or to the end of a cut-off text) and secret attributes of every tag.
+// A tag is "<", a name of ASCII letters, digits, "_", ".", ":" and "-" not starting with
+// a digit or punctuation, then anything but "<" up to ">".
 QString CLogMask::maskXml(const QString &text)
 {
-    static const QRegularExpression openTag(QStringLiteral("<([A-Za-z_][\\w.:-]*)([^<>]*)>"));
-    QString out;
-    int pos = 0;
-    QRegularExpressionMatch m = openTag.match(text, pos);
-    while (m.hasMatch()) {
-        const QString name = m.captured(1);
-        const QString attributes = m.captured(2);
-        out += text.mid(pos, m.capturedStart(2) - pos) + maskXmlAttributes(name, attributes) + QLatin1Char('>');
-        pos = m.capturedEnd(0);
-        const bool selfClosing = attributes.endsWith(QLatin1Char('/'));
-        if (!selfClosing && isSecretName(name)) {
-            const QRegularExpression closeTag(QStringLiteral("</") + QRegularExpression::escape(name)
-                                                  + QStringLiteral("\\s*>"),
-                                              QRegularExpression::CaseInsensitiveOption);
-            const QRegularExpressionMatch close = closeTag.match(text, pos);
-            out += g_maskText;
-            if (!close.hasMatch())
-                return out;
-            out += close.captured(0);
-            pos = close.capturedEnd(0);
+    const QChar *d = text.constData();
+    const int size = text.size();
+    CSecretNames names;
+    CMaskedText masked(text);
+    int from = 0;
+    while (from < size) {
+        const int open = text.indexOf(QLatin1Char('<'), from);
+        if (open < 0 || open + 1 >= size)
+            break;
+        if (!isTagNameStart(d[open + 1].unicode())) {
+            from = open + 1;
+            continue;
         }
-        m = openTag.match(text, pos);
+        int nameEnd = open + 2;
+        while (nameEnd < size && isTagNameChar(d[nameEnd].unicode()))
+            ++nameEnd;
+        int close = nameEnd;
+        while (close < size && d[close] != QLatin1Char('<') && d[close] != QLatin1Char('>'))
+            ++close;
+        if (close >= size)
+            break;
+        if (d[close] == QLatin1Char('<')) {
+            from = close;
+            continue;
+        }
+        maskAttributes(text, open + 1, nameEnd, close, names, masked);
+        from = close + 1;
+        const bool selfClosing = close > nameEnd && d[close - 1] == QLatin1Char('/');
+        if (selfClosing || !names.isSecret(d + open + 1, nameEnd - open - 1))
+            continue;
+        const int closingTag = findClosingTag(text, from, open + 1, nameEnd - open - 1);
+        if (closingTag < 0) {
+            masked.maskUpTo(from, size);
+            return masked.finished(size);
+        }
+        masked.maskUpTo(from, closingTag);
+        from = closingTag;
     }
-    return out + text.mid(pos);
+    return masked.finished(size);
 }
 
+// Masks the string value of every "name": "value" pair whose name is a secret. A string is
+// a quote, then characters other than quotes and backslashes or a backslash with any
+// character but a line feed, then a quote.
 QString CLogMask::maskJson(const QString &text)
 {
-    static const QRegularExpression member(
-        QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\"(\\s*:\\s*)\"((?:[^\"\\\\]|\\\\.)*)\""));
-    QString out;
-    int last = 0;
-    auto it = member.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        if (!isSecretName(m.captured(1)))
+    const QChar *d = text.constData();
+    const int size = text.size();
+    CSecretNames names;
+    CMaskedText masked(text);
+    int from = 0;
+    while (from < size) {
+        const int open = text.indexOf(QLatin1Char('"'), from);
+        if (open < 0)
+            break;
+        bool ok = false;
+        const int nameEnd = jsonStringEnd(text, open, ok);
+        // A try from a quote escaped inside this string ends where this one does and
+        // fails the same way: the next try starts at the end found.
+        from = nameEnd;
+        if (!ok)
             continue;
-        out += text.mid(last, m.capturedStart(3) - last) + g_maskText;
-        last = m.capturedEnd(3);
+        int j = nameEnd + 1;
+        while (j < size && isSpace(d[j].unicode()))
+            ++j;
+        if (j >= size || d[j] != QLatin1Char(':'))
+            continue;
+        ++j;
+        while (j < size && isSpace(d[j].unicode()))
+            ++j;
+        if (j >= size || d[j] != QLatin1Char('"'))
+            continue;
+        const int valueEnd = jsonStringEnd(text, j, ok);
+        if (!ok)
+            continue;
+        if (names.isSecret(d + open + 1, nameEnd - open - 1))
+            masked.maskUpTo(j + 1, valueEnd);
+        from = valueEnd + 1;
     }
-    return out + text.mid(last);
+    return masked.finished(size);
 }
 
 } // namespace TarvoBinary

@@ -23,8 +23,9 @@ public:
 
 private:
     static QString maskXml(const QString &text);
-    static QString maskXmlAttributes(const QString &tagName, const QString &attributes);
     static QString maskJson(const QString &text);
+    static QString maskSessionPath(const QString &text);
+    static QString maskSessionQuery(const QString &text);
 };
 
 } // namespace TarvoBinary

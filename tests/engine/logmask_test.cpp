@@ -62,6 +62,54 @@ const MaskCase k_bodyCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, LogMaskBody, ::testing::ValuesIn(k_bodyCases),
                          [](const ::testing::TestParamInfo<MaskCase> &info) { return std::string(info.param.name); });
 
+// Edges of the masking rules: how tags, names, quotes, strings and addresses are cut out.
+const MaskCase k_edgeCases[] = {
+    {"LongSecretName",
+     "<xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx_password>s"
+     "</xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx_password><a>kept</a>",
+     "<xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx_password>******"
+     "</xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx_password><a>kept</a>"},
+    {"KelvinSignClosesToken", "<token>t</to\xe2\x84\xaa" "en>kept", "<token>******</to\xe2\x84\xaa" "en>kept"},
+    {"BlanksBeforeClosingBracket", "<password>s</PassWord \n\t>kept", "<password>******</PassWord \n\t>kept"},
+    {"StrayBracketsBeforeTag", "a<b<1<password>s</password>c>d", "a<b<1<password>******</password>c>d"},
+    {"NestedSecretEndsAtFirstClose", "<password><password>s</password>kept</password>",
+     "<password>******</password>kept</password>"},
+    {"PrefixedAndDottedNames", "<x.1:password>s</x.1:password><ns:key a='1'>k</ns:key>",
+     "<x.1:password>******</x.1:password><ns:key a='1'>******</ns:key>"},
+    {"ParamInCapitals", "<PARAM NAME=\"tovakdeftrapcommstr\" VALUE='v'/><param name=\"x\" value=\"kept\"/>",
+     "<PARAM NAME=\"tovakdeftrapcommstr\" VALUE='******'/><param name=\"x\" value=\"kept\"/>"},
+    {"UnclosedQuoteThenOtherQuote", "<n a=\"x b='1' token='t'/><m c=\"2\" password = \"p\">",
+     "<n a=\"x b='1' token='******'/><m c=\"2\" password = \"******\">"},
+    {"AttributeWithoutQuotes", "<n password=p token=\"t\"/>", "<n password=p token=\"******\"/>"},
+    {"CutInsideTag", "<japi><password attr=\"x", "<japi><password attr=\"x"},
+    {"CutAtOpeningTag", "<japi><password>", "<japi><password>******"},
+    {"SecretTagWithoutClosing", "<password>s<next>kept?</next>", "<password>******"},
+    {"JsonEscapesAndBreaks",
+     "{\"a\\\"b\": \"c\", \"token\" : \"t\\\\\", \"secret\": \"x\\\ny\", \"pass\\u0077ord\": \"kept\"}",
+     "{\"a\\\"b\": \"c\", \"token\" : \"******\", \"secret\": \"x\\\ny\", \"pass\\u0077ord\": \"kept\"}"},
+    {"JsonPairAfterXmlQuotes", "<a b=\"x\">\"password\": \"p\"</a>", "<a b=\"x\">\"password\": \"******\"</a>"},
+    {"EscapedQuotesWithoutEnd", "\"\\\"\\\"\\\"token\": \"t\"", "\"\\\"\\\"\\\"token\": \"******\""},
+    {"SessionPathEdges", "/session//x/ /SE\xc5\xbfSION/id/ /session/a?b/ /session/id",
+     "/session//x/ /SE\xc5\xbfSION/******/ /session/a?b/ /session/id"},
+    {"SessionIdInsideMaskedPath", "/session/xsession_id=y/ session_id=a&session_id=b#c SESSION_ID= x",
+     "/session/******/ session_id=******&session_id=******#c SESSION_ID=****** x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edges, LogMaskBody, ::testing::ValuesIn(k_edgeCases),
+                         [](const ::testing::TestParamInfo<MaskCase> &info) { return std::string(info.param.name); });
+
+// Names are judged once per body and remembered: a secret after hundreds of distinct names
+// is still masked, and every other element kept.
+TEST(LogMaskBodyText, SecretAfterManyDistinctNames)
+{
+    QByteArray body;
+    for (int i = 0; i < 300; ++i)
+        body += "<n" + QByteArray::number(i) + ">v</n" + QByteArray::number(i) + ">";
+    const QString kept = QString::fromLatin1(body);
+    EXPECT_EQ(CLogMask::maskBody(body + "<password>s</password><n7>v</n7>"),
+              kept + QStringLiteral("<password>******</password><n7>v</n7>"));
+}
+
 TEST(LogMaskBodyText, EndsAtTheFirstZeroByte)
 {
     const char raw[] = "<mode>gui</mode>\0<password>x</password>";
