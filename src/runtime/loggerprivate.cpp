@@ -25,8 +25,40 @@ QString bannerRow(const QString &text, int width)
            QStringLiteral("*\n");
 }
 
+// Calls take with each piece of every line of text, n characters at most, trimmed. A line of
+// many megabytes is cut in place and read once.
+template <class F>
+void forEachPiece(const QString &text, int n, F take)
+{
+    int lineStart = 0;
+    for (;;) {
+        int lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        int at = lineStart;
+        do {
+            const int length = qMin(n, lineEnd - at);
+            take(QStringRef(&text, at, length).trimmed());
+            at += length;
+        } while (at < lineEnd);
+        if (lineEnd == text.size())
+            break;
+        lineStart = lineEnd + 1;
+    }
+}
+
+// The message's pieces, one a line, added to an entry without a list between.
+void appendWrapped(QString &entry, const QString &message, int width)
+{
+    entry.reserve(entry.size() + message.size() + message.size() / width + 2);
+    forEachPiece(message, width, [&](const QStringRef &piece) {
+        entry += piece;
+        entry += QLatin1Char('\n');
+    });
+}
+
 // Results of writes are not looked at: a full disk or a vanished file loses the entry,
-// the run goes on.
+// the run goes on. Each entry is one write: the file is unbuffered.
 void writeText(QFile *file, const QString &text)
 {
     file->write(text.toUtf8());
@@ -63,17 +95,12 @@ QStringList CLoggerPrivate::wrapText(QString text, int width, bool boxed)
     QStringList pieces;
     // Too narrow a column still gets one character a piece rather than no progress.
     const int n = qMax(1, boxed ? width - 4 : width);
-    const QStringList parts = text.split(QLatin1Char('\n'));
-    for (const QString &part : parts) {
-        QString rest = part;
-        do {
-            QString piece = rest.left(n).trimmed();
-            if (boxed)
-                piece = QStringLiteral("| ") + piece.leftJustified(n, QLatin1Char(' ')) + QStringLiteral(" |");
-            pieces.append(piece);
-            rest.remove(0, n);
-        } while (!rest.isEmpty());
-    }
+    forEachPiece(text, n, [&](const QStringRef &piece) {
+        if (boxed)
+            pieces.append(QStringLiteral("| ") + piece.toString().leftJustified(n, QLatin1Char(' ')) + QStringLiteral(" |"));
+        else
+            pieces.append(piece.toString());
+    });
     return pieces;
 }
 
@@ -202,9 +229,7 @@ void CLoggerPrivate::writeLineEntry(QFile *file, const QString &type, const QDat
     Q_UNUSED(threadDetail)
     QString entry = type + QStringLiteral(" :: ") + formatTime(time) + QStringLiteral(" :: [") + fileDetail +
                     QStringLiteral("] :: ");
-    const QStringList pieces = wrapText(message, s_lineWidth, false);
-    for (const QString &piece : pieces)
-        entry += piece + QLatin1Char('\n');
+    appendWrapped(entry, message, s_lineWidth);
     writeText(file, entry);
     file->flush();
 }
@@ -213,12 +238,11 @@ void CLoggerPrivate::writeBlockEntry(QFile *file, const QString &type, const QDa
                                      const QString &fileDetail, const QString &threadDetail,
                                      const QString &message)
 {
-    writeText(file, type + QLatin1Char(' ') + formatTime(time) + QLatin1Char(' ') + fileDetail +
-                        QStringLiteral("  ") + threadDetail + QLatin1Char('\n'));
-    writeText(file, QStringLiteral("-- Message --\n"));
-    const QStringList pieces = wrapText(message, s_blockWidth, false);
-    for (const QString &piece : pieces)
-        writeText(file, piece + QLatin1Char('\n'));
+    QString entry = type + QLatin1Char(' ') + formatTime(time) + QLatin1Char(' ') + fileDetail +
+                    QStringLiteral("  ") + threadDetail + QLatin1Char('\n');
+    entry += QStringLiteral("-- Message --\n");
+    appendWrapped(entry, message, s_blockWidth);
+    writeText(file, entry);
     file->flush();
 }
 
@@ -236,11 +260,13 @@ void CLoggerPrivate::writeTableEntry(QFile *file, const QString &type, const QDa
     const QString blank0 = wrapText(QString(), w0, true).constFirst();
     const QString blank1 = wrapText(QString(), w1, true).constFirst();
 
+    QString entry;
     const int rows = qMax(column0.size(), column1.size());
     for (int row = 0; row < rows; ++row) {
-        writeText(file, (row < column0.size() ? column0.at(row) : blank0) +
-                            (row < column1.size() ? column1.at(row) : blank1) + QLatin1Char('\n'));
+        entry += (row < column0.size() ? column0.at(row) : blank0) +
+                 (row < column1.size() ? column1.at(row) : blank1) + QLatin1Char('\n');
     }
-    writeText(file, QString(w0 + w1, QLatin1Char('=')) + QLatin1Char('\n'));
+    entry += QString(w0 + w1, QLatin1Char('=')) + QLatin1Char('\n');
+    writeText(file, entry);
     file->flush();
 }

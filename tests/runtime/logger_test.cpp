@@ -105,6 +105,12 @@ TEST_F(LoggerTest, LineLayoutSplitsAndTrims)
          {QStringLiteral("lead and trail"), QStringLiteral("indented")}},
         {"blanks at a cut trimmed", QString(249, QLatin1Char('x')) + QStringLiteral("  y"),
          {QString(249, QLatin1Char('x')), QStringLiteral("y")}},
+        {"249 in one", a250.left(249), {a250.left(249)}},
+        {"251 in two", a250 + QStringLiteral("z"), {a250, QStringLiteral("z")}},
+        {"500 in two, none empty", a250 + b250, {a250, b250}},
+        {"cut just before a line break", a250 + QStringLiteral("\nnext\n") + b250 + c100,
+         {a250, QStringLiteral("next"), b250, c100}},
+        {"line break at the end", QStringLiteral("end\n"), {QStringLiteral("end"), QString()}},
     };
     ASSERT_TRUE(m_logger.addLogFile(m_path, QStringLiteral("t")));
     for (const Row &row : rows) {
@@ -274,6 +280,8 @@ TEST(LoggerLayoutTest, WrapText)
     EXPECT_EQ(CLoggerPrivate::wrapText(QStringLiteral("ab\n"), 8, true),
               (QStringList{QStringLiteral("| ab   |"), QStringLiteral("|      |")}));
     EXPECT_EQ(CLoggerPrivate::wrapText(QStringLiteral("abc"), 2, true).size(), 3) << "a narrow column still ends";
+    EXPECT_EQ(CLoggerPrivate::wrapText(QStringLiteral("abcdef\nab"), 7, true),
+              (QStringList{QStringLiteral("| abc |"), QStringLiteral("| def |"), QStringLiteral("| ab  |")}));
 }
 
 // Log files are private and never followed through a planted link or into a FIFO; a place
