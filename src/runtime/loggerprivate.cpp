@@ -47,21 +47,29 @@ void forEachPiece(const QString &text, int n, F take)
     }
 }
 
-// The message's pieces, one a line, added to an entry without a list between.
-void appendWrapped(QString &entry, const QString &message, int width)
+// The entry's header, then the message's pieces one a line, in UTF-8: a message of many
+// megabytes is never held twice in UTF-16.
+QByteArray wrappedEntry(const QString &header, const QString &message, int width)
 {
+    QByteArray entry = header.toUtf8();
     entry.reserve(entry.size() + message.size() + message.size() / width + 2);
     forEachPiece(message, width, [&](const QStringRef &piece) {
-        entry += piece;
-        entry += QLatin1Char('\n');
+        entry += piece.toUtf8();
+        entry += '\n';
     });
+    return entry;
 }
 
 // Results of writes are not looked at: a full disk or a vanished file loses the entry,
 // the run goes on. Each entry is one write: the file is unbuffered.
+void writeText(QFile *file, const QByteArray &text)
+{
+    file->write(text);
+}
+
 void writeText(QFile *file, const QString &text)
 {
-    file->write(text.toUtf8());
+    writeText(file, text.toUtf8());
 }
 
 } // namespace
@@ -227,10 +235,9 @@ void CLoggerPrivate::writeLineEntry(QFile *file, const QString &type, const QDat
                                     const QString &message)
 {
     Q_UNUSED(threadDetail)
-    QString entry = type + QStringLiteral(" :: ") + formatTime(time) + QStringLiteral(" :: [") + fileDetail +
-                    QStringLiteral("] :: ");
-    appendWrapped(entry, message, s_lineWidth);
-    writeText(file, entry);
+    const QString header = type + QStringLiteral(" :: ") + formatTime(time) + QStringLiteral(" :: [") + fileDetail +
+                           QStringLiteral("] :: ");
+    writeText(file, wrappedEntry(header, message, s_lineWidth));
     file->flush();
 }
 
@@ -238,11 +245,9 @@ void CLoggerPrivate::writeBlockEntry(QFile *file, const QString &type, const QDa
                                      const QString &fileDetail, const QString &threadDetail,
                                      const QString &message)
 {
-    QString entry = type + QLatin1Char(' ') + formatTime(time) + QLatin1Char(' ') + fileDetail +
-                    QStringLiteral("  ") + threadDetail + QLatin1Char('\n');
-    entry += QStringLiteral("-- Message --\n");
-    appendWrapped(entry, message, s_blockWidth);
-    writeText(file, entry);
+    const QString header = type + QLatin1Char(' ') + formatTime(time) + QLatin1Char(' ') + fileDetail +
+                           QStringLiteral("  ") + threadDetail + QStringLiteral("\n-- Message --\n");
+    writeText(file, wrappedEntry(header, message, s_blockWidth));
     file->flush();
 }
 

@@ -111,6 +111,8 @@ TEST_F(LoggerTest, LineLayoutSplitsAndTrims)
         {"cut just before a line break", a250 + QStringLiteral("\nnext\n") + b250 + c100,
          {a250, QStringLiteral("next"), b250, c100}},
         {"line break at the end", QStringLiteral("end\n"), {QStringLiteral("end"), QString()}},
+        {"cut through a character of two code units", a250.left(249) + QString::fromUtf8("\xf0\x9f\x98\x80") + QStringLiteral("b"),
+         {a250.left(249) + QStringLiteral("?"), QStringLiteral("?b")}},
     };
     ASSERT_TRUE(m_logger.addLogFile(m_path, QStringLiteral("t")));
     for (const Row &row : rows) {
