@@ -60,6 +60,18 @@ bool isSpace(ushort c)
     return c == ' ' || (c >= 9 && c <= 13);
 }
 
+// The end of the run from from that holds no blank and none of the stop characters.
+int valueRunEnd(const QChar *text, int from, int size, const char *stops)
+{
+    while (from < size) {
+        const ushort c = text[from].unicode();
+        if (isSpace(c) || (c < 0x80 && c != 0 && std::strchr(stops, char(c))))
+            break;
+        ++from;
+    }
+    return from;
+}
+
 bool isAsciiLetter(ushort c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -394,10 +406,7 @@ QString CLogMask::maskSessionPath(const QString &text)
         if (!matchesIgnoringCase(d + slash, prefix.constData(), prefixLength))
             continue;
         const int idStart = slash + prefixLength;
-        int idEnd = idStart;
-        while (idEnd < size && d[idEnd] != QLatin1Char('/') && d[idEnd] != QLatin1Char('?')
-               && d[idEnd] != QLatin1Char('#') && !isSpace(d[idEnd].unicode()))
-            ++idEnd;
+        const int idEnd = valueRunEnd(d, idStart, size, "/?#");
         if (idEnd == idStart || idEnd >= size || d[idEnd] != QLatin1Char('/'))
             continue;
         masked.maskUpTo(idStart, idEnd);
@@ -421,10 +430,7 @@ QString CLogMask::maskSessionQuery(const QString &text)
         const int start = equals + 1 - nameLength;
         if (!matchesIgnoringCase(d + start, name.constData(), nameLength))
             continue;
-        int valueEnd = equals + 1;
-        while (valueEnd < size && d[valueEnd] != QLatin1Char('&') && d[valueEnd] != QLatin1Char('#')
-               && !isSpace(d[valueEnd].unicode()))
-            ++valueEnd;
+        const int valueEnd = valueRunEnd(d, equals + 1, size, "&#");
         masked.maskUpTo(equals + 1, valueEnd);
         from = valueEnd;
     }
