@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "clienttransport.h"
 #include "support/loopbackports.h"
 #include "engine/httpconnection.h"
 #include "runtime/global.h"
@@ -166,14 +167,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    CGlobal::initTransferLibrary();
-    CGlobal::g_binaryAppDir = QDir(QDir::cleanPath(binDir + QStringLiteral("/..")));
-    CGlobal::gp_logger = new CLogger(QStringLiteral("Global"), 1);
-    CGlobal::gp_logger->setStyle(3);
-    CGlobal::gp_logger->setDebug(true);
-    CGlobal::gp_logger->init();
-    CGlobal::g_gLogFilepath = temp.filePath(QStringLiteral("tarvo/binarylog/bench.log"));
-    CGlobal::gp_logger->addLogFile(CGlobal::g_gLogFilepath, QStringLiteral("http_bench"));
+    startClientTransport(binDir, temp.filePath(QStringLiteral("tarvo/binarylog/bench.log")), QStringLiteral("http_bench"));
 
     g_engine.url = QStringLiteral("https://localhost:%1/Session/create").arg(port);
     g_engine.caFile = CGlobal::engineCertificatePath();
@@ -183,9 +177,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    delete CGlobal::gp_logger;
-    CGlobal::gp_logger = nullptr;
-    CGlobal::cleanUpTransferLibrary();
+    stopClientTransport();
     standin.kill();
     standin.waitForFinished(5000);
     return 0;
