@@ -341,31 +341,73 @@ int findClosingTag(const QString &text, int from, int nameStart, int nameLength)
     return -1;
 }
 
-// The end of a JSON-style string whose opening quote is at open: the index of its closing
-// quote, or of the place where it breaks off (a backslash before a line feed, the end of
-// the text), with ok telling which.
-int jsonStringEnd(const QString &text, int open, bool &ok)
+// The first place of one character at or after a start (the text's size when there is none).
+// The answer of the last search holds for every later start up to it, which is nearly every
+// ask, so the text is searched about once.
+class CNextChar
 {
-    const QChar *d = text.constData();
-    const int size = text.size();
-    int i = open + 1;
-    while (i < size) {
-        const ushort c = d[i].unicode();
-        if (c == '"') {
-            ok = true;
-            return i;
+public:
+    CNextChar(const QString &text, QChar c)
+        : m_text(text)
+        , m_char(c)
+    {
+    }
+
+    int at(int from)
+    {
+        if (from < m_searchedFrom || m_found < from) {
+            m_searchedFrom = from;
+            m_found = m_text.indexOf(m_char, from);
+            if (m_found < 0)
+                m_found = m_text.size();
         }
-        if (c == '\\') {
-            if (i + 1 >= size || d[i + 1].unicode() == '\n')
-                break;
-            i += 2;
-        } else {
-            ++i;
+        return m_found;
+    }
+
+private:
+    const QString &m_text;
+    QChar m_char;
+    int m_searchedFrom = 0;
+    int m_found = -1;
+};
+
+// Finds JSON-style strings. The end of one whose opening quote is at open is the index of its
+// closing quote, or of the place where it breaks off (a backslash before a line feed, the end
+// of the text), with ok telling which.
+class CJsonStrings
+{
+public:
+    explicit CJsonStrings(const QString &text)
+        : m_text(text)
+        , m_quotes(text, QLatin1Char('"'))
+        , m_backslashes(text, QLatin1Char('\\'))
+    {
+    }
+
+    int end(int open, bool &ok)
+    {
+        const int size = m_text.size();
+        int i = open + 1;
+        for (;;) {
+            const int quote = m_quotes.at(i);
+            const int backslash = m_backslashes.at(i);
+            if (backslash >= quote) {
+                ok = quote < size;
+                return quote;
+            }
+            if (backslash + 1 >= size || m_text.at(backslash + 1) == QLatin1Char('\n')) {
+                ok = false;
+                return backslash;
+            }
+            i = backslash + 2;
         }
     }
-    ok = false;
-    return qMin(i, size);
-}
+
+private:
+    const QString &m_text;
+    CNextChar m_quotes;
+    CNextChar m_backslashes;
+};
 
 } // namespace
 
@@ -493,13 +535,14 @@ QString CLogMask::maskJson(const QString &text)
     const int size = text.size();
     CSecretNames names;
     CMaskedText masked(text);
+    CJsonStrings strings(text);
     int from = 0;
     while (from < size) {
         const int open = text.indexOf(QLatin1Char('"'), from);
         if (open < 0)
             break;
         bool ok = false;
-        const int nameEnd = jsonStringEnd(text, open, ok);
+        const int nameEnd = strings.end(open, ok);
         // A try from a quote escaped inside this string ends where this one does and
         // fails the same way: the next try starts at the end found.
         from = nameEnd;
@@ -515,7 +558,7 @@ QString CLogMask::maskJson(const QString &text)
             ++j;
         if (j >= size || d[j] != QLatin1Char('"'))
             continue;
-        const int valueEnd = jsonStringEnd(text, j, ok);
+        const int valueEnd = strings.end(j, ok);
         if (!ok)
             continue;
         if (names.isSecret(d + open + 1, nameEnd - open - 1))
