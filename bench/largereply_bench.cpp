@@ -1,5 +1,5 @@
-// A login and a getnodes-shaped final reply of 1,000, 10,000 and 50,000 nodes (about 0.5, 5
-// and 27 MB on one line) through CHttpConnection against the stand-in engine, logged as in
+// A login and a getnodes-shaped final reply of 1,000, 10,000 and 50,000 nodes (0.56, 5.6
+// and 28 MB on one line) through CHttpConnection against the stand-in engine, logged as in
 // a client run (program logger, line layout, DEBUG on, the masked request and reply in the
 // log) and beside it the same exchange with no logger. Pairs of the same name and size
 // compare: logged over unlogged is what the log costs. The log file is emptied, untimed,
