@@ -10,6 +10,7 @@ CGetNodesCmd::CGetNodesCmd()
     auto *details = new CNodeDetailsOption;
     details->appendName(QStringLiteral("nodes"));
     m_options.append(details);
+    m_requestBuilt = true;
 }
 
 CGetNodesCmd::~CGetNodesCmd() = default;
@@ -17,6 +18,26 @@ CGetNodesCmd::~CGetNodesCmd() = default;
 QString CGetNodesCmd::requestUrl(const CSessionSettings &settings)
 {
     return CEngineAddress::complexUrl(settings, m_detailsRequested ? QStringLiteral("getdata") : QStringLiteral("index"));
+}
+
+void CGetNodesCmd::buildRequest(CSessionSettings &, QByteArray &body)
+{
+    body.clear();
+    const JSharedPtr root = CBaseOption::createIntent(QStringLiteral("japi"));
+    if (m_givenOptions.isEmpty())
+        root->setIntent(QStringLiteral("nodes"), JSharedPtr(new CJIntent));
+    for (CBaseOption *option : qAsConst(m_givenOptions)) {
+        if (option->displayName().contains(QLatin1String("Details Option")))
+            m_detailsRequested = static_cast<CDetailsOption *>(option)->m_detailsRequested;
+        const JSharedPtr fragment = option->value();
+        if (!fragment)
+            continue;
+        if (fragment->className() == QLatin1String("top"))
+            fragment->copyMembersTo(root);
+        else
+            root->setIntent(option->names().value(0), fragment);
+    }
+    body = root->toXmlString(true).toUtf8();
 }
 
 }  // namespace TarvoBinary

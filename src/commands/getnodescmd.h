@@ -1,7 +1,13 @@
 #pragma once
 // Lists the engine's nodes, briefly or in detail.
 
+#include <QDomElement>
+#include <QDomNode>
+#include <QDomNodeList>
+#include <QList>
+
 #include "commands/basewithstatuscmd.h"
+#include "commands/getnodesrecords.h"
 
 namespace TarvoBinary {
 
@@ -13,9 +19,30 @@ public:
 
     // "getdata" when details were asked for, else "index".
     QString requestUrl(const CSessionSettings &settings) override;
+    void buildRequest(CSessionSettings &settings, QByteArray &body) override;
+    // Appends the nodes of every reply it is given (getnodesreader.cpp); the node trees of
+    // the reply are rewritten on the way.
+    void parseNodes(const JSharedPtr &reply) override;
+    // The node list, each node's details and, with details, its install sets
+    // (getnodesprinter.cpp).
+    void printResult() override;
+
+    void printNodeDetails(const QString &nodeXml);
+    void printInstallSets(const CNodeInfo &node);
+
+    // The element-tree rows of the detail printer.
+    static QList<QDomElement> sortedChildElements(const QDomNodeList &nodes);
+    static QString displayLabel(const QString &name);
+    static void printElementTree(QDomNode node, int level, const QStringList &skipList);
 
     // Set by the request builder from the details option, before the address is formed.
     bool m_detailsRequested = false;
+    QList<CNodeInfo> m_nodes;
+
+private:
+    CNodeInfo readNode(const JSharedPtr &node) const;
+    // The rows of the node's children; the first level of the details converts values.
+    static void printElementRows(const QDomNode &node, int level, const QStringList &skipList, bool convert);
 };
 
 }  // namespace TarvoBinary

@@ -1,0 +1,224 @@
+// The getnodes printer: the numbered node list, each node's element tree as labelled
+// rows, and with details the install sets and installation queue of its management
+// processor. It reads only the records, never a reply tree.
+
+#include <QDomDocument>
+#include <QMultiMap>
+
+#include "commands/getnodescmd.h"
+#include "commands/sizetext.h"
+#include "engine/logmask.h"
+#include "messages/textfill.h"
+#include "runtime/global.h"
+
+namespace TarvoBinary {
+
+namespace {
+
+const QString k_indentUnit = QStringLiteral("    ");
+const QString k_valueRow = QStringLiteral("%1%2: %3");
+const QString k_headerRow = QStringLiteral("%1%2: ");
+// A printed result never shows a secret a reply carries, on the console or in the log.
+const QString k_secretText = QStringLiteral("********");
+
+// Element names the detail rows never show; the install sets and the queue have their
+// own sections.
+const QStringList k_detailSkipList = {
+    QStringLiteral("node_id"), QStringLiteral("node_name"), QStringLiteral("node_state"),
+    QStringLiteral("installable_state"), QStringLiteral("node_status_jcode"), QStringLiteral("node_phase"),
+    QStringLiteral("return_code"), QStringLiteral("jcode"), QStringLiteral("jmessage"),
+    QStringLiteral("node_session"), QStringLiteral("name"), QStringLiteral("assoc_node_id"),
+    QStringLiteral("location"), QStringLiteral("node_skip"), QStringLiteral("reboot_initiated"),
+    QStringLiteral("is_config_password_required"), QStringLiteral("IsConfigPasswordRequired"),
+    QStringLiteral("node_uri"), QStringLiteral("update_duration"), QStringLiteral("scheduled"),
+    QStringLiteral("installsets"), QStringLiteral("installset"), QStringLiteral("vemratasks"),
+    QStringLiteral("schedule_timezone"), QStringLiteral("is_schedule_running"), QStringLiteral("server_id"),
+    QStringLiteral("version"), QStringLiteral("logs_available")};
+
+const char *const k_upperCaseWords[] = {"ip", "os", "id", "tpm", "rom"};
+
+// The nine rows of a component or queue entry, in placeholder order.
+QString CComponentTask::*const k_componentFields[] = {
+    &CComponentTask::m_action, &CComponentTask::m_fileName, &CComponentTask::m_name,
+    &CComponentTask::m_version, &CComponentTask::m_installedVersion, &CComponentTask::m_type,
+    &CComponentTask::m_updatedBy, &CComponentTask::m_waitTime, &CComponentTask::m_activates};
+
+QString CNodeInstallSet::*const k_installSetFields[] = {
+    &CNodeInstallSet::m_name, &CNodeInstallSet::m_description, &CNodeInstallSet::m_date,
+    &CNodeInstallSet::m_size, &CNodeInstallSet::m_isRecoverySet};
+
+// Every printed line goes out here: to the console with its line feed, and to the log.
+void sayInfo(const QString &text)
+{
+    CGlobal::printToConsole(text + QLatin1Char('\n'));
+    TARVO_LOG(0, text);
+}
+
+QString info(InfoNumber number, const QStringList &values = QStringList())
+{
+    return fillPlaceholders(CGlobal::g_strings.getInfo(number), values);
+}
+
+QString memoryText(const QString &value)
+{
+    bool ok = false;
+    const qint64 kilobytes = value.toLongLong(&ok);
+    return sizeText(ok ? kilobytes : 0, k_memorySizeUnits);
+}
+
+QString typeText(const QString &value)
+{
+    const QString word = QStringLiteral("vemra");
+    const int at = value.indexOf(word, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return value;
+    const int next = at + word.size();
+    return next < value.size() ? QStringLiteral("Vemra ") + value.at(next) : QStringLiteral("Vemra");
+}
+
+// The first-level conversions of the detail rows, by label.
+QString convertedValue(const QString &label, const QString &value)
+{
+    if (label.compare(QLatin1String("Memory"), Qt::CaseInsensitive) == 0)
+        return memoryText(value);
+    if (label.compare(QLatin1String("Type"), Qt::CaseInsensitive) == 0)
+        return typeText(value);
+    return value;
+}
+
+QString componentText(InfoNumber number, const CComponentTask &task)
+{
+    QStringList values;
+    for (QString CComponentTask::*field : k_componentFields)
+        values << task.*field;
+    // The printed text only: the record keeps what the engine sent.
+    values[6].replace(QLatin1String("UEFI"), QLatin1String("UEFI"), Qt::CaseInsensitive);
+    return info(number, values);
+}
+
+} // namespace
+
+QList<QDomElement> CGetNodesCmd::sortedChildElements(const QDomNodeList &nodes)
+{
+    // Equal keys come out newest first, so equal names print in reverse document order.
+    QMultiMap<QString, QDomElement> ordered;
+    for (int i = 0; i < nodes.count(); ++i) {
+        const QDomNode node = nodes.at(i);
+        if (!node.isNull() && node.isElement())
+            ordered.insert(node.toElement().tagName().toLower(), node.toElement());
+    }
+    return ordered.values();
+}
+
+QString CGetNodesCmd::displayLabel(const QString &name)
+{
+    if (name.isEmpty())
+        return QString();
+    if (name == QLatin1String("Vemra_drive_available"))
+        return QStringLiteral("Vemra Repository Available");
+    const QStringList words = name.compare(QLatin1String("serialnumber"), Qt::CaseInsensitive) == 0
+                                  ? QStringList{QStringLiteral("Serial"), QStringLiteral("Number")}
+                                  : name.split(QLatin1Char('_'));
+    QStringList labelWords;
+    for (const QString &word : words) {
+        bool upper = false;
+        for (const char *special : k_upperCaseWords)
+            upper = upper || word.compare(QLatin1String(special), Qt::CaseInsensitive) == 0;
+        if (upper)
+            labelWords << word.toUpper();
+        else if (word.isEmpty())
+            labelWords << word;
+        else
+            labelWords << word.at(0).toUpper() + word.mid(1);
+    }
+    return labelWords.join(QLatin1Char(' '));
+}
+
+void CGetNodesCmd::printElementTree(QDomNode node, int level, const QStringList &skipList)
+{
+    printElementRows(node, level, skipList, false);
+}
+
+void CGetNodesCmd::printElementRows(const QDomNode &node, int level, const QStringList &skipList, bool convert)
+{
+    const QString indent = k_indentUnit.repeated(level);
+    for (const QDomElement &element : sortedChildElements(node.childNodes())) {
+        const QString name = element.tagName();
+        if (skipList.contains(name))
+            continue;
+        const QString label = displayLabel(name);
+        const QDomNodeList children = element.childNodes();
+        if (children.isEmpty())
+            continue;
+        if (children.count() == 1) {
+            const QDomNode child = children.at(0);
+            if (child.isText() || child.isCDATASection()) {
+                QString value = element.text();
+                if (value.isEmpty())
+                    continue;
+                if (convert)
+                    value = convertedValue(label, value);
+                if (CLogMask::isSecretName(name))
+                    value = k_secretText;
+                sayInfo(fillPlaceholders(k_valueRow, {indent, label, value}));
+                continue;
+            }
+            if (!child.isElement())
+                continue;
+        }
+        sayInfo(fillPlaceholders(k_headerRow, {indent, label}));
+        printElementTree(element, level + 1, skipList);
+    }
+}
+
+void CGetNodesCmd::printNodeDetails(const QString &nodeXml)
+{
+    QDomDocument document;
+    // Without namespace processing; white-space-only text makes no node.
+    if (!document.setContent(nodeXml, false))
+        return;
+    const QDomElement root = document.documentElement();
+    if (root.tagName().compare(QLatin1String("node"), Qt::CaseInsensitive) != 0)
+        return;
+    printElementRows(root, 1, k_detailSkipList, true);
+}
+
+void CGetNodesCmd::printInstallSets(const CNodeInfo &node)
+{
+    const QString eightBlanks = k_indentUnit.repeated(2);
+    sayInfo(info(INFO_189, {k_indentUnit}));
+    if (node.m_installSets.isEmpty())
+        sayInfo(info(INFO_195));
+    for (const CNodeInstallSet &set : node.m_installSets) {
+        QStringList values;
+        for (QString CNodeInstallSet::*field : k_installSetFields)
+            values << set.*field;
+        sayInfo(info(INFO_191, values));
+        if (!set.m_components.isEmpty())
+            sayInfo(info(INFO_198, {eightBlanks}));
+        for (const CComponentTask &component : set.m_components)
+            sayInfo(componentText(INFO_197, component));
+    }
+    sayInfo(info(INFO_190, {k_indentUnit}));
+    if (node.m_installationQueue.isEmpty())
+        sayInfo(info(INFO_196));
+    for (const CComponentTask &task : node.m_installationQueue)
+        sayInfo(componentText(INFO_192, task));
+}
+
+void CGetNodesCmd::printResult()
+{
+    if (m_nodes.isEmpty()) {
+        sayInfo(info(INFO_2));
+        return;
+    }
+    int count = 0;
+    for (const CNodeInfo &node : qAsConst(m_nodes)) {
+        sayInfo(info(INFO_53, {QString::number(++count), node.m_name}));
+        printNodeDetails(node.m_xml);
+        if (m_detailsRequested)
+            printInstallSets(node);
+    }
+}
+
+} // namespace TarvoBinary

@@ -1,0 +1,383 @@
+// getnodes: the request body, the reader's rewrites and records, the element-tree rows,
+// the detail conversions, the size texts and the printer against the shared reply files.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+
+#include "app/sessionsettings.h"
+#include "commands/getnodescmd.h"
+#include "commands/sizetext.h"
+#include "datamodel/jintent.h"
+
+using namespace TarvoBinary;
+
+namespace {
+
+QString captured(const std::function<void()> &run)
+{
+    testing::internal::CaptureStdout();
+    run();
+    return QString::fromStdString(testing::internal::GetCapturedStdout());
+}
+
+QString repliesDir()
+{
+    return QStringLiteral(TARVO_TEST_DATA_DIR "/replies/getnodes");
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// The first node of a reply holding the given node elements.
+CNodeInfo readOne(const QString &nodeXml, bool details)
+{
+    CGetNodesCmd command;
+    command.m_detailsRequested = details;
+    command.parseNodes(CJIntent::fromXmlString(QStringLiteral("<japi><nodes>") + nodeXml
+                                               + QStringLiteral("</nodes></japi>")));
+    EXPECT_FALSE(command.m_nodes.isEmpty());
+    return command.m_nodes.value(0);
+}
+
+QString treeRows(const QString &xml)
+{
+    QDomDocument document;
+    EXPECT_TRUE(document.setContent(xml));
+    return captured([&] { CGetNodesCmd::printElementTree(document.documentElement(), 1, {QStringLiteral("skipme")}); });
+}
+
+} // namespace
+
+TEST(GetNodesRequest, BodyFollowsTheGivenWords)
+{
+    struct Row {
+        const char *name;
+        QStringList words;
+        bool details;
+        const char *path;
+        const char *bodyHas;
+    };
+    const Row rows[] = {
+        {"no word asks for every node", {}, false, "/Complex/index", "<nodes/>"},
+        {"addresses ask for those nodes", {"192.0.2.1"}, false, "/Complex/index", "<ip>192.0.2.1</ip>"},
+        {"details after the addresses", {"192.0.2.1", "--details"}, true, "/Complex/getdata", "<ip>192.0.2.1</ip>"},
+        {"details before the addresses are an address word", {"--details", "192.0.2.1"}, false, "/Complex/index",
+         "<ip>192.0.2.1</ip>"},
+    };
+    for (const Row &row : rows) {
+        CSessionSettings settings;
+        settings.host = QStringLiteral("localhost");
+        settings.sslPort = QStringLiteral("63002");
+        settings.sessionId = QStringLiteral("S1");
+        CGetNodesCmd command;
+        QStringList args = row.words;
+        if (!args.isEmpty())
+            command.parseArgs(args, settings);
+        QByteArray body;
+        command.buildRequest(settings, body);
+        EXPECT_EQ(command.m_detailsRequested, row.details) << row.name;
+        EXPECT_TRUE(command.requestUrl(settings).endsWith(QLatin1String(row.path))) << row.name;
+        EXPECT_TRUE(body.trimmed().startsWith("<japi>")) << row.name << body.constData();
+        EXPECT_TRUE(body.contains(row.bodyHas)) << row.name << body.constData();
+    }
+}
+
+TEST(GetNodesReader, RewritesEachNodeBeforeKeepingItsXml)
+{
+    struct Row {
+        const char *name;
+        const char *nodeXml;
+        bool details;
+        const char *recordName;
+        const char *recordStatus;
+        QStringList xmlHas;
+        QStringList xmlLacks;
+    };
+    const char *hint =
+        "Unable to login. Please ensure that login credentials are correct or Enter the vCenter credentials if the "
+        "host is in lockdown mode.";
+    const Row rows[] = {
+        {"date moves to date_created", "<node><node_name>a</node_name><local_date_time>12/24/2026</local_date_time>"
+         "<date_created>old</date_created></node>", false, "a", "", {"<date_created>12/24/2026</date_created>"},
+         {"local_date_time", "old"}},
+        {"os kept for vemra5", "<node><type>Vemra5</type><os_installed>L</os_installed></node>", false, "", "",
+         {"<os_installed>L</os_installed>"}, {}},
+        {"os dropped for another type", "<node><type>linux</type><os_installed>L</os_installed></node>", false, "", "",
+         {}, {"os_installed"}},
+        {"os kept without a type", "<node><os_installed>L</os_installed></node>", false, "", "",
+         {"<os_installed>L</os_installed>"}, {}},
+        {"login hint for an idle vmware host", "<node><node_state>idle</node_state><node_phase>unknown</node_phase>"
+         "<type>VMware</type><node_status>x</node_status></node>", false, "", hint, {hint}, {">x<"}},
+        {"login hint created when the status is absent", "<node><node_state>IDLE</node_state><node_phase>ERROR"
+         "</node_phase><type>vmware</type></node>", false, "", hint, {hint}, {}},
+        {"no hint when the status names Tesk10", "<node><node_state>IDLE</node_state><node_phase>ERROR</node_phase>"
+         "<type>vmware</type><node_status>needs tesk10</node_status></node>", false, "", "needs tesk10", {}, {hint}},
+        {"no hint for another type", "<node><node_state>IDLE</node_state><node_phase>ERROR</node_phase>"
+         "<type>linux</type><node_status>x</node_status></node>", false, "", "x", {}, {hint}},
+        {"no hint when not idle", "<node><node_state>BUSY</node_state><node_phase>ERROR</node_phase>"
+         "<type>vmware</type><node_status>x</node_status></node>", false, "", "x", {}, {hint}},
+        {"repository space as a size text", "<node><Vemra_drive_available>1536</Vemra_drive_available></node>", false,
+         "", "", {"<Vemra_drive_available>2 kB</Vemra_drive_available>"}, {"1536"}},
+        {"repository space of 3 GiB", "<node><Vemra_drive_available>3221225472</Vemra_drive_available></node>", false,
+         "", "", {"<Vemra_drive_available>3 GB</Vemra_drive_available>"}, {}},
+        {"repository space that is no number", "<node><Vemra_drive_available>lots</Vemra_drive_available></node>",
+         false, "", "", {"<Vemra_drive_available>0 Bytes</Vemra_drive_available>"}, {}},
+        {"no repository element added", "<node><node_name>a</node_name></node>", false, "a", "", {},
+         {"Vemra_drive_available"}},
+        {"details name from name", "<node><node_name>a</node_name><name>b</name></node>", true, "b", "", {}, {}},
+        {"list name from node_name", "<node><node_name>a</node_name><name>b</name></node>", false, "a", "", {}, {}},
+    };
+    for (const Row &row : rows) {
+        const CNodeInfo node = readOne(QLatin1String(row.nodeXml), row.details);
+        EXPECT_EQ(node.m_name, QLatin1String(row.recordName)) << row.name;
+        EXPECT_EQ(node.m_nodeStatus, QLatin1String(row.recordStatus)) << row.name;
+        EXPECT_TRUE(node.m_xml.trimmed().startsWith(QLatin1String("<node"))) << row.name << node.m_xml.toStdString();
+        for (const QString &text : row.xmlHas)
+            EXPECT_TRUE(node.m_xml.contains(text)) << row.name << ": " << node.m_xml.toStdString();
+        for (const QString &text : row.xmlLacks)
+            EXPECT_FALSE(node.m_xml.contains(text)) << row.name << ": " << node.m_xml.toStdString();
+    }
+}
+
+TEST(GetNodesReader, InstallSetsAndQueueBecomeRecords)
+{
+    const CNodeInfo node = readOne(readText(repliesDir() + QStringLiteral("/details.xml"))
+                                       .section(QStringLiteral("<nodes>"), 1)
+                                       .section(QStringLiteral("</nodes>"), 0, 0),
+                                   true);
+    ASSERT_EQ(node.m_installSets.size(), 1);
+    const CNodeInstallSet &set = node.m_installSets.at(0);
+    EXPECT_EQ(set.m_size, QStringLiteral("1.00 MB"));
+    EXPECT_EQ(set.m_isRecoverySet, QStringLiteral("Yes"));
+    EXPECT_EQ(set.m_uri, QStringLiteral("/repo/is-1"));
+    ASSERT_EQ(set.m_components.size(), 2);
+    EXPECT_EQ(set.m_components.at(0).m_updatedBy, QStringLiteral("Vemra,uefi"));
+    EXPECT_EQ(set.m_components.at(0).m_fileName, QStringLiteral("rom.fwpkg"));
+    EXPECT_EQ(set.m_components.at(0).m_waitTime, QStringLiteral("30 seconds"));
+    EXPECT_EQ(set.m_components.at(1).m_waitTime, QStringLiteral("N/A"));
+    ASSERT_EQ(node.m_installationQueue.size(), 1);
+    EXPECT_EQ(node.m_installationQueue.at(0).m_fileName, QStringLiteral("Fw.bin"));
+    EXPECT_EQ(node.m_installationQueue.at(0).m_updatedBy, QStringLiteral("Uefi,Uefi"));
+
+    struct Row {
+        const char *name;
+        const char *setXml;
+        const char *size;
+        const char *recovery;
+        const char *waitTime;
+    };
+    const Row rows[] = {
+        {"absent size and flag", "<installset><components><component><id>1</id></component></components></installset>",
+         "-3276890 Bytes", "No", " seconds"},
+        {"3 GiB set", "<installset><size>3221225472</size><isRecoverySet>false</isRecoverySet></installset>",
+         "3.000 GB", "No", nullptr},
+        {"one kilobyte", "<installset><size>1024</size></installset>", "1 KB", "No", nullptr},
+        {"one gigabyte", "<installset><size>1073741824</size></installset>", "1.000 GB", "No", nullptr},
+    };
+    for (const Row &row : rows) {
+        const CNodeInfo withSet = readOne(QStringLiteral("<node><installsets>") + QLatin1String(row.setXml)
+                                              + QStringLiteral("</installsets></node>"),
+                                          true);
+        ASSERT_EQ(withSet.m_installSets.size(), 1) << row.name;
+        EXPECT_EQ(withSet.m_installSets.at(0).m_size, QLatin1String(row.size)) << row.name;
+        EXPECT_EQ(withSet.m_installSets.at(0).m_isRecoverySet, QLatin1String(row.recovery)) << row.name;
+        if (row.waitTime)
+            EXPECT_EQ(withSet.m_installSets.at(0).m_components.value(0).m_waitTime, QLatin1String(row.waitTime))
+                << row.name;
+    }
+}
+
+TEST(GetNodesReader, RepliesWithoutNodesAddNothing)
+{
+    const char *replies[] = {"<japi><jcode>0</jcode></japi>", "<japi><nodes>text</nodes></japi>",
+                             "<japi><nodes><other>1</other></nodes></japi>",
+                             "<japi><nodes><node>a</node></nodes><x/></japi>", "not xml"};
+    for (const char *reply : replies) {
+        CGetNodesCmd command;
+        command.parseNodes(CJIntent::fromXmlString(QLatin1String(reply)));
+        EXPECT_TRUE(command.m_nodes.isEmpty()) << reply;
+    }
+    CGetNodesCmd command;
+    command.parseNodes(JSharedPtr());
+    EXPECT_TRUE(command.m_nodes.isEmpty());
+}
+
+TEST(GetNodesReader, EveryReplyAppends)
+{
+    CGetNodesCmd command;
+    const QString reply = readText(repliesDir() + QStringLiteral("/list.xml"));
+    command.parseNodes(CJIntent::fromXmlString(reply));
+    command.parseNodes(CJIntent::fromXmlString(reply));
+    ASSERT_EQ(command.m_nodes.size(), 4);
+    EXPECT_EQ(command.m_nodes.at(2).m_name, QStringLiteral("vemra-01.lab.local"));
+}
+
+TEST(GetNodesRows, DisplayLabel)
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"node_state", "Node State"},   {"ip_address", "IP Address"},     {"os_Name", "OS Name"},
+        {"rom_version", "ROM Version"}, {"tpm", "TPM"},                   {"ipv6", "Ipv6"},
+        {"serial_number", "Serial Number"}, {"SERIALNUMBER", "Serial Number"}, {"serialNumber", "Serial Number"},
+        {"product_ID", "Product ID"},   {"memory", "Memory"},             {"mac__address", "Mac  Address"},
+        {"_id", " ID"},                 {"vemra_drive_available", "Vemra Drive Available"},
+        {"Vemra_drive_available", "Vemra Repository Available"},        {"", ""},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(CGetNodesCmd::displayLabel(QLatin1String(row.first)), QLatin1String(row.second)) << row.first;
+}
+
+TEST(GetNodesRows, SortedChildElements)
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"<r><b>1</b><A>2</A></r>", "A,b"},
+        {"<r><Zeta/><alpha/></r>", "alpha,Zeta"},
+        {"<r><ipv6/><ip_x/></r>", "ip_x,ipv6"},
+        {"<r><port>1</port><PORT>2</PORT><port>3</port></r>", "port,PORT,port"},
+        {"<r>text<!--c--><b/></r>", "b"},
+    };
+    for (const auto &row : rows) {
+        QDomDocument document;
+        ASSERT_TRUE(document.setContent(QLatin1String(row.first)));
+        QStringList names;
+        const QList<QDomElement> sorted = CGetNodesCmd::sortedChildElements(document.documentElement().childNodes());
+        for (const QDomElement &element : sorted)
+            names << element.tagName() + element.text();
+        QStringList expected = QString::fromLatin1(row.second).split(QLatin1Char(','));
+        for (int i = 0; i < sorted.size() && i < expected.size(); ++i)
+            expected[i] += sorted.at(i).text();
+        EXPECT_EQ(names, expected) << row.first;
+    }
+    // Equal names: the later element first.
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QStringLiteral("<r><port>1</port><PORT>2</PORT><port>3</port></r>")));
+    const QList<QDomElement> sorted = CGetNodesCmd::sortedChildElements(document.documentElement().childNodes());
+    ASSERT_EQ(sorted.size(), 3);
+    EXPECT_EQ(sorted.at(0).text(), QStringLiteral("3"));
+    EXPECT_EQ(sorted.at(2).text(), QStringLiteral("1"));
+}
+
+TEST(GetNodesRows, PrintElementTree)
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"<r><a><b>1</b></a></r>", "    A: \n        B: 1\n"},
+        {"<r><a/><c></c></r>", ""},
+        {"<r><a><skipme>1</skipme></a></r>", "    A: \n"},
+        {"<r><a>  </a></r>", ""},
+        {"<r><a><!--c--></a></r>", ""},
+        {"<r><a><![CDATA[x<y]]></a></r>", "    A: x<y\n"},
+        {"<r><memory>2048</memory><type>vemra5</type></r>", "    Memory: 2048\n    Type: vemra5\n"},
+        {"<r><a>t<b>1</b><c>2</c></a></r>", "    A: \n        B: 1\n        C: 2\n"},
+        {"<r><secret_key>k</secret_key><db><admin_password>p</admin_password></db></r>",
+         "    Db: \n        Admin Password: ********\n    Secret Key: ********\n"},
+        {"<r><a>100%2 of %1</a></r>", "    A: 100%2 of %1\n"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(treeRows(QLatin1String(row.first)), QLatin1String(row.second)) << row.first;
+}
+
+TEST(GetNodesRows, FirstLevelConversions)
+{
+    const std::pair<const char *, const char *> memory[] = {
+        {"1023", "1023 KB"},          {"1024", "1.00 MB"},           {"1535", "1.00 MB"},
+        {"1536", "2.00 MB"},          {"1047552", "1023.00 MB"},     {"1048064", "1.000 GB"},
+        {"1572864", "2.000 GB"},      {"16777216", "16.000 GB"},     {"abc", "0 KB"},
+        {"-5", "-5 KB"},              {"2199023255552", "2097152.000 GB"},
+        {"9223372036854775807", "8796093022208.000 GB"},
+    };
+    for (const auto &row : memory) {
+        CGetNodesCmd command;
+        const QString out = captured([&] {
+            command.printNodeDetails(QStringLiteral("<node><Memory>") + QLatin1String(row.first)
+                                     + QStringLiteral("</Memory></node>"));
+        });
+        EXPECT_EQ(out, QStringLiteral("    Memory: ") + QLatin1String(row.second) + QLatin1Char('\n')) << row.first;
+    }
+    const std::pair<const char *, const char *> types[] = {
+        {"vemra5", "Vemra 5"}, {"VEMRA", "Vemra"}, {"my-Vemra6x", "Vemra 6"}, {"linux", "linux"},
+    };
+    for (const auto &row : types) {
+        CGetNodesCmd command;
+        const QString out = captured([&] {
+            command.printNodeDetails(QStringLiteral("<node><type>") + QLatin1String(row.first)
+                                     + QStringLiteral("</type></node>"));
+        });
+        EXPECT_EQ(out, QStringLiteral("    Type: ") + QLatin1String(row.second) + QLatin1Char('\n')) << row.first;
+    }
+    const std::pair<const char *, const char *> documents[] = {
+        {"<node><sys><memory>2048</memory></sys></node>", "    Sys: \n        Memory: 2048\n"},
+        {"<node><a><name>x</name><version>1</version><isconfigpasswordrequired>y</isconfigpasswordrequired></a>"
+         "<IsConfigPasswordRequired>z</IsConfigPasswordRequired></node>",
+         "    A: \n        Isconfigpasswordrequired: ********\n"},
+        {"<NODE><ip>1</ip></NODE>", "    IP: 1\n"},
+        {"<other><ip>1</ip></other>", ""},
+        {"<node><ip>1</ip>", ""},
+    };
+    for (const auto &row : documents) {
+        CGetNodesCmd command;
+        EXPECT_EQ(captured([&] { command.printNodeDetails(QLatin1String(row.first)); }), QLatin1String(row.second))
+            << row.first;
+    }
+}
+
+TEST(GetNodesSizes, UnitTables)
+{
+    struct Row {
+        qint64 count;
+        const char *repository;
+        const char *installSet;
+    };
+    const Row rows[] = {
+        {1023, "1023 Bytes", "1023 Bytes"},      {-3276890, "-3276890 Bytes", "-3276890 Bytes"},
+        {1024, "1 kB", "1 KB"},                  {1535, "1 kB", "1 KB"},
+        {1536, "2 kB", "2 KB"},                  {1048063, "1023 kB", "1023 KB"},
+        {1048064, "1 MB", "1.00 MB"},            {1073741824, "1 GB", "1.000 GB"},
+        {3221225472LL, "3 GB", "3.000 GB"},      {1099511627776LL, "1024 GB", "1024.000 GB"},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(sizeText(row.count, k_repositorySizeUnits), QLatin1String(row.repository)) << row.count;
+        EXPECT_EQ(sizeText(row.count, k_installSetSizeUnits), QLatin1String(row.installSet)) << row.count;
+    }
+}
+
+TEST(GetNodesPrinter, UpdatedByUefiIsUpperCasedInPrintOnly)
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"Vemra,uefi", "Vemra,UEFI"}, {"Uefi,Uefi", "UEFI,UEFI"}, {"Vemra", "Vemra"}, {"", ""},
+    };
+    for (const auto &row : rows) {
+        CNodeInfo node;
+        CComponentTask task;
+        task.m_updatedBy = QLatin1String(row.first);
+        node.m_installationQueue << task;
+        CGetNodesCmd command;
+        const QString out = captured([&] { command.printInstallSets(node); });
+        EXPECT_TRUE(out.contains(QStringLiteral("        Updatable by: ") + QLatin1String(row.second) + QLatin1Char('\n')))
+            << row.first << out.toStdString();
+        EXPECT_EQ(node.m_installationQueue.at(0).m_updatedBy, QLatin1String(row.first));
+    }
+}
+
+// Each shared reply file read as one final reply; the printed lines are in <case>.out.
+// A case named details* is read and printed with details asked for.
+TEST(GetNodesReplies, EachReplyPrintsItsOutFile)
+{
+    const QStringList cases = QDir(repliesDir()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(cases.isEmpty());
+    for (const QString &file : cases) {
+        const QString name = file.chopped(4);
+        CGetNodesCmd command;
+        command.m_detailsRequested = name.startsWith(QLatin1String("details"));
+        command.parseNodes(CJIntent::fromXmlString(readText(repliesDir() + QLatin1Char('/') + file)));
+        const QString out = captured([&] { command.printResult(); });
+        EXPECT_EQ(out, readText(repliesDir() + QLatin1Char('/') + name + QStringLiteral(".out"))) << file.toStdString();
+    }
+}
