@@ -1,5 +1,7 @@
 #include "engineworld.h"
 
+#include "listingdata.h"
+
 #include <QMutexLocker>
 #include <QUrl>
 #include <QUuid>
@@ -71,32 +73,10 @@ QHash<QString, QString> readLoginRequest(const QByteArray &body)
     return values;
 }
 
-const QByteArray kNodes =
-    "  <nodes>\n"
-    "    <node><name>vemra-01.lab.local</name><ip>192.0.2.11</ip><type>vemra</type><state>INVENTORIED</state></node>\n"
-    "    <node><name>ebrin-01.lab.local</name><ip>192.0.2.21</ip><type>ebrin</type><state>ADDED</state></node>\n"
-    "    <node><name>linux-01.lab.local</name><ip>192.0.2.31</ip><type>linux</type><state>INVENTORIED</state></node>\n"
-    "  </nodes>\n";
-
-const QByteArray kBaselines =
-    "  <baselines>\n"
-    "    <baseline><uri>/var/tmp/baselines/zembric-2026.09</uri><name>Zembric 2026.09</name><state>READY</state></baseline>\n"
-    "    <baseline><uri>/var/tmp/baselines/components</uri><name>components</name><state>READY</state></baseline>\n"
-    "  </baselines>\n";
-
 // A captured path segment as the client meant it.
 QString segmentText(const QRegularExpressionMatch &match, int group)
 {
     return QUrl::fromPercentEncoding(match.captured(group).toUtf8());
-}
-
-QByteArray worldData(const QString &command)
-{
-    static const QHash<QString, QByteArray> data = {
-        {QStringLiteral("getnodes"), kNodes},
-        {QStringLiteral("getbaselines"), kBaselines},
-    };
-    return data.value(command.toLower());
 }
 
 } // namespace
@@ -214,18 +194,36 @@ CCannedReply CEngineWorld::taskStatus(const QRegularExpressionMatch &match, cons
     const CTaskBook::CStatus status = m_tasks.poll(taskId);
     const Fields fields = {{"jcode", "0"}, {"jmessage", status.message},
                            {"complex_id", taskId}, {"command_status", QString::number(status.commandStatus)}};
-    // The finished task's reply carries what the command asked for.
-    return xmlReply(200, japiReply(fields, status.commandStatus == 0 ? worldData(status.command) : QByteArray()));
+    return xmlReply(200, japiReply(fields, taskData(taskId, status)));
 }
 
-CCannedReply CEngineWorld::complexCommand(const QRegularExpressionMatch &match, const QByteArray &)
+CCannedReply CEngineWorld::complexCommand(const QRegularExpressionMatch &match, const QByteArray &body)
 {
     if (!knowsSession(segmentText(match, 1)))
         return xmlReply(200, japiReply({{"jcode", "2001"}, {"jmessage", "Invalid session id."}}));
     const QString command = segmentText(match, 2);
-    const Fields fields = {{"jcode", "0"}, {"jmessage", "Success."},
-                           {"complex_id", m_tasks.start(command)}, {"command_status", "0"}};
-    return xmlReply(200, japiReply(fields, worldData(command)));
+    const QString taskId = m_tasks.start(command);
+    const QByteArray data = listingData(command, body, mp_payloadReader);
+    if (!data.isEmpty()) {
+        QMutexLocker lock(&m_mutex);
+        m_taskData.insert(taskId, data);
+    }
+    // What the command asked for comes with the finished task, never with this reply.
+    const Fields fields = {{"jcode", "0"}, {"jmessage", "Success."}, {"complex_id", taskId}, {"command_status", "0"}};
+    return xmlReply(200, japiReply(fields));
+}
+
+QByteArray CEngineWorld::taskData(const QString &taskId, const CTaskBook::CStatus &status)
+{
+    if (status.plan) {
+        if (status.commandStatus == 1)
+            return status.plan->runningBodies.value(status.poll);
+        return status.plan->finalBody;
+    }
+    if (status.commandStatus != 0)
+        return QByteArray();
+    QMutexLocker lock(&m_mutex);
+    return m_taskData.value(taskId.toLower());
 }
 
 } // namespace TarvoStandin

@@ -82,15 +82,20 @@ int main(int argc, char **argv)
         QThread::msleep(static_cast<unsigned long>(CLaunchStatusWriter::listenDelayMs()));
 
     CEngineWorld world(scenario.get());
+    CCommandPlans commandPlans;
     if (scenario) {
         CTaskPlan plan;
         if (!CTaskPlan::fromScenarioFolder(scenarioDir, plan, error))
             return fail(error);
         world.setTaskPlan(plan);
+        if (!commandPlans.load(scenarioDir, error))
+            return fail(error);
+        world.setCommandPlans(&commandPlans);
     }
     // The client's temp directory: "tarvo" under the debug log directory it gave us.
     const CPayloadReader payloadReader((config.debugLogDir().isEmpty() ? QStringLiteral("/var/tmp") : config.debugLogDir())
                                        + QStringLiteral("/tarvo"));
+    world.setPayloadReader(&payloadReader);
     CStandinServer server(scenario.get(), &world, recordFile.isEmpty() ? nullptr : &recorder);
     server.setPayloadReader(&payloadReader);
     if (!server.start(identity, ports.sslPort, error))

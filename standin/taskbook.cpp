@@ -31,6 +31,12 @@ void CTaskBook::setPlan(const CTaskPlan &plan)
     m_plan = plan;
 }
 
+void CTaskBook::setCommandPlans(const CCommandPlans *plans)
+{
+    QMutexLocker lock(&m_mutex);
+    mp_commandPlans = plans;
+}
+
 QString CTaskBook::start(const QString &command)
 {
     QMutexLocker lock(&m_mutex);
@@ -49,15 +55,20 @@ CTaskBook::CStatus CTaskBook::poll(const QString &taskId)
         return status;
     }
     status.command = it->command;
-    if (it->polls++ < m_plan.runningReplies) {
+    status.poll = it->polls;
+    status.plan = mp_commandPlans ? mp_commandPlans->find(it->command) : nullptr;
+    const int runningReplies = status.plan ? status.plan->runningReplies : m_plan.runningReplies;
+    const int finalStatus = status.plan ? status.plan->finalStatus : m_plan.finalStatus;
+    const QString finalMessage = status.plan ? status.plan->finalMessage : m_plan.finalMessage;
+    if (it->polls++ < runningReplies) {
         status.commandStatus = 1;
         status.message = QStringLiteral("Task is running.");
         return status;
     }
-    status.commandStatus = m_plan.finalStatus;
-    status.message = !m_plan.finalMessage.isEmpty() ? m_plan.finalMessage
-                     : m_plan.finalStatus == 2   ? QStringLiteral("Task aborted.")
-                                                 : QStringLiteral("Success.");
+    status.commandStatus = finalStatus;
+    status.message = !finalMessage.isEmpty() ? finalMessage
+                     : finalStatus == 2      ? QStringLiteral("Task aborted.")
+                                             : QStringLiteral("Success.");
     return status;
 }
 

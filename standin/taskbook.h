@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QString>
 
+#include "commandplans.h"
+
 namespace TarvoStandin {
 
 // How every task that a command post starts runs: so many status replies with
@@ -23,6 +25,8 @@ class CTaskBook
 {
 public:
     void setPlan(const CTaskPlan &plan);
+    // Per-command plans take the place of the global plan for their words.
+    void setCommandPlans(const CCommandPlans *plans);
     // A new task for the named command; its id.
     QString start(const QString &command);
 
@@ -31,6 +35,8 @@ public:
         int commandStatus = 0;
         QString message;
         QString command; // the command that started the task; empty for an unknown task
+        int poll = 0;    // how many status replies the task had before this one
+        const CCommandPlan *plan = nullptr; // the command's own plan, when it has one
     };
     // The status for this poll of the task; an unknown task reads as finished.
     CStatus poll(const QString &taskId);
@@ -44,6 +50,7 @@ private:
 
     QMutex m_mutex;
     CTaskPlan m_plan;
+    const CCommandPlans *mp_commandPlans = nullptr;
     QHash<QString, CTask> m_tasks;
     int m_next = 1;
 };

@@ -190,9 +190,10 @@ TEST(GetNodesReader, InstallSetsAndQueueBecomeRecords)
         ASSERT_EQ(withSet.m_installSets.size(), 1) << row.name;
         EXPECT_EQ(withSet.m_installSets.at(0).m_size, QLatin1String(row.size)) << row.name;
         EXPECT_EQ(withSet.m_installSets.at(0).m_isRecoverySet, QLatin1String(row.recovery)) << row.name;
-        if (row.waitTime)
+        if (row.waitTime) {
             EXPECT_EQ(withSet.m_installSets.at(0).m_components.value(0).m_waitTime, QLatin1String(row.waitTime))
                 << row.name;
+        }
     }
 }
 
