@@ -52,4 +52,9 @@ run login || exit 1
 # A console run starts at exit status 3; getenginestatus leaves it there.
 run getenginestatus
 [ $? -eq 3 ] || exit 1
+# The node list, then one node's details with its install sets and queue.
+run getnodes
+[ $? -eq 3 ] || exit 1
+run getnodes 192.0.2.11 --details
+[ $? -eq 3 ] || exit 1
 run shutdownengine || exit 1

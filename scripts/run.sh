@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing and builds the client and the stand-in engine. Without
 # arguments it then runs one console session against the stand-in (login,
-# getenginestatus, shutdownengine; nothing is left running); with arguments it runs the
-# client with them from its bin directory.
+# getenginestatus, getnodes, getnodes <address> --details, shutdownengine; nothing is
+# left running); with arguments it runs the client with them from its bin directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh

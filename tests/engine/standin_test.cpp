@@ -77,11 +77,16 @@ TEST(StandinEngine, BuiltInWorldKnowsTheSessionItGranted)
     ASSERT_FALSE(id.isEmpty());
     const CProbeRun known = bed.probe({QStringLiteral("post"), bed.url(QStringLiteral("/session/%1/getstatus").arg(id)), QString()});
     const CProbeRun unknown = bed.probe({QStringLiteral("post"), bed.url(QStringLiteral("/session/other/getstatus")), QString()});
-    const CProbeRun nodes = bed.probe({QStringLiteral("post"), bed.url(QStringLiteral("/session/%1/Complex/getnodes").arg(id)),
-                                       QStringLiteral("<japi/>")});
+    // The node list comes with the finished task of "index", not with the command reply.
+    const CProbeRun command = bed.probe({QStringLiteral("post"), bed.url(QStringLiteral("/session/%1/Complex/index").arg(id)),
+                                         QStringLiteral("<japi><nodes/></japi>")});
+    const CProbeRun nodes = bed.probe({QStringLiteral("post"),
+                                       bed.url(QStringLiteral("/session/%1/Complex/task1/getstatus").arg(id)), QString()});
     EXPECT_TRUE(response(known).contains(QStringLiteral("<jcode>0</jcode>")));
     EXPECT_TRUE(response(unknown).contains(QStringLiteral("<jcode>2001</jcode>")));
-    EXPECT_TRUE(response(nodes).contains(QStringLiteral("<node>")));
+    EXPECT_TRUE(response(command).contains(QStringLiteral("<complex_id>task1</complex_id>")));
+    EXPECT_FALSE(response(command).contains(QStringLiteral("<node>")));
+    EXPECT_TRUE(response(nodes).contains(QStringLiteral("<node_name>vemra-01.lab.local</node_name>")));
 }
 
 } // namespace
