@@ -13,13 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "heapcount.h"
+#include "nodereply.h"
 
 using namespace TarvoBinary;
 
@@ -27,54 +27,31 @@ namespace {
 
 const int kNodes = 10000;
 
-QString makeGetDataReply()
+// One install set of one component and one queue entry on every node.
+QString installSetsAndQueue(int i)
 {
-    QString xml;
-    xml.reserve(12 * 1024 * 1024);
-    xml += QStringLiteral("<japi><jcode>0</jcode><jmessage>Command completed successfully</jmessage>"
-                          "<complex_id>task1</complex_id><command_status>0</command_status><nodes>");
-    for (int i = 0; i < kNodes; ++i) {
-        const QString n = QString::number(i);
-        xml += QStringLiteral("<node id=\"node-") + n + QStringLiteral("\" type=\"server\">");
-        xml += QStringLiteral("<name>srv-") + n + QStringLiteral("</name>");
-        xml += QStringLiteral("<host>10.1.") + QString::number(i / 250) + QLatin1Char('.') +
-               QString::number(i % 250) + QStringLiteral("</host>");
-        xml += QStringLiteral("<node_type>vemra</node_type><status>ready</status>");
-        xml += QStringLiteral("<model>RS Gen10</model><serial_number>SGH") + n +
-               QStringLiteral("XK</serial_number>");
-        xml += QStringLiteral("<firmware_version>2.72</firmware_version>");
-        xml += QStringLiteral("<os_type>linux</os_type><os_version>12.4</os_version>");
-        xml += QStringLiteral("<inventoried>2026-12-01</inventoried>");
-        xml += QStringLiteral("<baseline>b2026.09</baseline><deploy>none</deploy>");
-        xml += QStringLiteral("<components>");
-        for (int c = 0; c < 2; ++c) {
-            xml += QStringLiteral("<component name=\"comp-") + QString::number(c) +
-                   QStringLiteral("\"><version>1.") + QString::number(c) +
-                   QStringLiteral(".7</version><update>no</update></component>");
-        }
-        xml += QStringLiteral("</components>");
-        xml += QStringLiteral("<installsets><installset><id>is-") + n +
-               QStringLiteral("</id><name>Recovery</name><description>Factory set</description>"
-                              "<date>2026-11-02</date><size>1048064</size><isRecoverySet>true</isRecoverySet>"
-                              "<uri>/repo/is</uri><components><component><id>c-1</id><action>update</action>"
-                              "<name>System ROM</name><filename>rom.fwpkg</filename><version>2.10</version>"
-                              "<type>firmware</type><updatedby>Vemra</updatedby><updatedby>uefi</updatedby>"
-                              "<waittime>30</waittime><activates>immediately</activates>"
-                              "<installed_version>2.00</installed_version></component></components>"
-                              "</installset></installsets>");
-        xml += QStringLiteral("<vemratasks><vemratask><id>t-1</id><action>flash</action><name>Power supply</name>"
-                              "<component_name>Fw.bin</component_name><version>3.0</version><type>firmware</type>"
-                              "<updatedby>Uefi</updatedby><waittime>n/a</waittime><activates>now</activates>"
-                              "<installed_version>2.9</installed_version></vemratask></vemratasks>");
-        xml += QStringLiteral("</node>");
-    }
-    xml += QStringLiteral("</nodes></japi>");
-    return xml;
+    return QStringLiteral("<installsets><installset><id>is-") + QString::number(i) +
+           QStringLiteral("</id><name>Recovery</name><description>Factory set</description>"
+                          "<date>2026-11-02</date><size>1048064</size><isRecoverySet>true</isRecoverySet>"
+                          "<uri>/repo/is</uri><components><component><id>c-1</id><action>update</action>"
+                          "<name>System ROM</name><filename>rom.fwpkg</filename><version>2.10</version>"
+                          "<type>firmware</type><updatedby>Vemra</updatedby><updatedby>uefi</updatedby>"
+                          "<waittime>30</waittime><activates>immediately</activates>"
+                          "<installed_version>2.00</installed_version></component></components>"
+                          "</installset></installsets>"
+                          "<vemratasks><vemratask><id>t-1</id><action>flash</action><name>Power supply</name>"
+                          "<component_name>Fw.bin</component_name><version>3.0</version><type>firmware</type>"
+                          "<updatedby>Uefi</updatedby><waittime>n/a</waittime><activates>now</activates>"
+                          "<installed_version>2.9</installed_version></vemratask></vemratasks>");
 }
 
 const QString &reply()
 {
-    static const QString text = makeGetDataReply();
+    static const QString text = makeNodeReply(
+        kNodes,
+        QStringLiteral("<jcode>0</jcode><jmessage>Command completed successfully</jmessage>"
+                       "<complex_id>task1</complex_id><command_status>0</command_status>"),
+        installSetsAndQueue);
     return text;
 }
 
@@ -82,21 +59,6 @@ double replyBytes()
 {
     static const double size = double(reply().toUtf8().size());
     return size;
-}
-
-template <class F>
-void reportPeak(benchmark::State &state, F op)
-{
-    replyBytes();
-    g_liveBytes.store(0);
-    g_peakBytes.store(0);
-    g_counting.store(true);
-    op();
-    g_counting.store(false);
-    const double peak = double(g_peakBytes.load());
-    state.counters["peak_MB"] = peak / (1024.0 * 1024.0);
-    state.counters["peak_x_doc"] = peak / replyBytes();
-    state.counters["doc_MB"] = replyBytes() / (1024.0 * 1024.0);
 }
 
 // Standard output goes to /dev/null while a case prints, and comes back for the report.
@@ -149,15 +111,9 @@ private:
     QTemporaryDir m_dir;
 };
 
-void bareStreamReaderPass()
+void bareStreamReader()
 {
-    QXmlStreamReader reader(reply());
-    long long tokens = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        ++tokens;
-    }
-    benchmark::DoNotOptimize(tokens);
+    bareStreamReaderPass(reply());
 }
 
 void readOnly()
@@ -185,7 +141,7 @@ void readParseAndPrint()
 template <void (*Op)()>
 void runCase(benchmark::State &state)
 {
-    reportPeak(state, Op);
+    reportPeak(state, replyBytes(), Op);
     for (auto _ : state)
         Op();
     state.SetBytesProcessed(int64_t(replyBytes()) * int64_t(state.iterations()));
@@ -193,7 +149,7 @@ void runCase(benchmark::State &state)
 
 void BM_BareStreamReader(benchmark::State &state)
 {
-    runCase<bareStreamReaderPass>(state);
+    runCase<bareStreamReader>(state);
 }
 
 void BM_FromXmlString(benchmark::State &state)

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <malloc.h>
 
+#include <benchmark/benchmark.h>
+
 // ---- heap accounting: every allocation of the process passes through here ----
 
 extern "C" {
@@ -101,3 +103,19 @@ void free(void *p)
 }
 
 } // extern "C"
+
+// Runs op once outside the timing and reports its peak heap above the start, in MB and
+// as a multiple of the document's size.
+template <class F>
+void reportPeak(benchmark::State &state, double documentBytes, F op)
+{
+    g_liveBytes.store(0);
+    g_peakBytes.store(0);
+    g_counting.store(true);
+    op();
+    g_counting.store(false);
+    const double peak = double(g_peakBytes.load());
+    state.counters["peak_MB"] = peak / (1024.0 * 1024.0);
+    state.counters["peak_x_doc"] = peak / documentBytes;
+    state.counters["doc_MB"] = documentBytes / (1024.0 * 1024.0);
+}

@@ -15,6 +15,7 @@
 #include <malloc.h>
 
 #include "heapcount.h"
+#include "nodereply.h"
 
 namespace {
 
@@ -32,49 +33,22 @@ double replyBytes()
     return size;
 }
 
-// Runs op once outside the timing and reports its peak heap above the start.
-template <class F>
-void reportPeak(benchmark::State &state, F op)
-{
-    replyBytes(); // the document itself is built before the measurement
-    g_liveBytes.store(0);
-    g_peakBytes.store(0);
-    g_counting.store(true);
-    op();
-    g_counting.store(false);
-    const double peak = double(g_peakBytes.load());
-    state.counters["peak_MB"] = peak / (1024.0 * 1024.0);
-    state.counters["peak_x_doc"] = peak / replyBytes();
-    state.counters["doc_MB"] = replyBytes() / (1024.0 * 1024.0);
-}
-
 void setThroughput(benchmark::State &state)
 {
     state.SetBytesProcessed(int64_t(replyBytes()) * int64_t(state.iterations()));
 }
 
-void bareStreamReaderPass()
-{
-    QXmlStreamReader reader(reply());
-    long long tokens = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        ++tokens;
-    }
-    benchmark::DoNotOptimize(tokens);
-}
-
 void BM_BareStreamReader(benchmark::State &state)
 {
-    reportPeak(state, bareStreamReaderPass);
+    reportPeak(state, replyBytes(), [] { bareStreamReaderPass(reply()); });
     for (auto _ : state)
-        bareStreamReaderPass();
+        bareStreamReaderPass(reply());
     setThroughput(state);
 }
 
 void BM_FromXmlString(benchmark::State &state)
 {
-    reportPeak(state, [] {
+    reportPeak(state, replyBytes(), [] {
         JSharedPtr tree = CJIntent::fromXmlString(reply());
         benchmark::DoNotOptimize(tree);
     });
@@ -97,7 +71,7 @@ void BM_ToXmlString(benchmark::State &state)
         state.SkipWithError("the generated reply did not read");
         return;
     }
-    reportPeak(state, [&] {
+    reportPeak(state, replyBytes(), [&] {
         QString text = tree->toXmlString(true);
         benchmark::DoNotOptimize(text);
     });
