@@ -48,12 +48,6 @@ QString CNodeInstallSet::*const k_installSetFields[] = {
     &CNodeInstallSet::m_size, &CNodeInstallSet::m_isRecoverySet};
 
 // Every printed line goes out here: to the console with its line feed, and to the log.
-void sayInfo(const QString &text)
-{
-    CGlobal::printToConsole(text + QLatin1Char('\n'));
-    TARVO_LOG(0, text);
-}
-
 QString info(InfoNumber number, const QStringList &values = QStringList())
 {
     return fillPlaceholders(CGlobal::g_strings.getInfo(number), values);
@@ -160,13 +154,13 @@ void CGetNodesCmd::printElementRows(const QDomNode &node, int level, const QStri
                     value = convertedValue(label, value);
                 if (CLogMask::isSecretName(name))
                     value = k_secretText;
-                sayInfo(fillPlaceholders(k_valueRow, {indent, label, value}));
+                TARVO_SAY(0, fillPlaceholders(k_valueRow, {indent, label, value}));
                 continue;
             }
             if (!child.isElement())
                 continue;
         }
-        sayInfo(fillPlaceholders(k_headerRow, {indent, label}));
+        TARVO_SAY(0, fillPlaceholders(k_headerRow, {indent, label}));
         printElementTree(element, level + 1, skipList);
     }
 }
@@ -186,35 +180,35 @@ void CGetNodesCmd::printNodeDetails(const QString &nodeXml)
 void CGetNodesCmd::printInstallSets(const CNodeInfo &node)
 {
     const QString eightBlanks = k_indentUnit.repeated(2);
-    sayInfo(info(INFO_189, {k_indentUnit}));
+    TARVO_SAY(0, info(INFO_189, {k_indentUnit}));
     if (node.m_installSets.isEmpty())
-        sayInfo(info(INFO_195));
+        TARVO_SAY(0, info(INFO_195));
     for (const CNodeInstallSet &set : node.m_installSets) {
         QStringList values;
         for (QString CNodeInstallSet::*field : k_installSetFields)
             values << set.*field;
-        sayInfo(info(INFO_191, values));
+        TARVO_SAY(0, info(INFO_191, values));
         if (!set.m_components.isEmpty())
-            sayInfo(info(INFO_198, {eightBlanks}));
+            TARVO_SAY(0, info(INFO_198, {eightBlanks}));
         for (const CComponentTask &component : set.m_components)
-            sayInfo(componentText(INFO_197, component));
+            TARVO_SAY(0, componentText(INFO_197, component));
     }
-    sayInfo(info(INFO_190, {k_indentUnit}));
+    TARVO_SAY(0, info(INFO_190, {k_indentUnit}));
     if (node.m_installationQueue.isEmpty())
-        sayInfo(info(INFO_196));
+        TARVO_SAY(0, info(INFO_196));
     for (const CComponentTask &task : node.m_installationQueue)
-        sayInfo(componentText(INFO_192, task));
+        TARVO_SAY(0, componentText(INFO_192, task));
 }
 
 void CGetNodesCmd::printResult()
 {
     if (m_nodes.isEmpty()) {
-        sayInfo(info(INFO_2));
+        TARVO_SAY(0, info(INFO_2));
         return;
     }
     int count = 0;
     for (const CNodeInfo &node : qAsConst(m_nodes)) {
-        sayInfo(info(INFO_53, {QString::number(++count), node.m_name}));
+        TARVO_SAY(0, info(INFO_53, {QString::number(++count), node.m_name}));
         printNodeDetails(node.m_xml);
         if (m_detailsRequested)
             printInstallSets(node);
