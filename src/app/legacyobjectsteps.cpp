@@ -62,10 +62,14 @@ QString CLegacyObjectSteps::useLocation() const
     return mp_executor->m_locationPath;
 }
 
-// The component records come with the legacy parser; until then there is none to find.
 bool CLegacyObjectSteps::savedBaselineValue(QString &value) const
 {
-    Q_UNUSED(value);
+    for (const CLegacyOptionRecord &record : mp_executor->m_componentOptions) {
+        if (record.name == QLatin1String("use_vemra_saved")) {
+            value = record.value;
+            return true;
+        }
+    }
     return false;
 }
 

@@ -87,7 +87,7 @@ CHttpConnection::HandleFactory CHttpConnection::g_handleFactory = &createEasyHan
 bool CHttpConnection::g_verificationFailureShown = false;
 int CHttpConnection::g_stallSeconds = 300;
 
-CHttpConnection::CHttpConnection(bool skipTlsVerification)
+CHttpConnection::CHttpConnection(bool skipTlsVerification, HandleTime handleTime)
     : QObject(nullptr),
       mp_handle(nullptr),
       m_connectTimeout(k_defaultConnectTimeout),
@@ -95,7 +95,8 @@ CHttpConnection::CHttpConnection(bool skipTlsVerification)
       m_skipTlsVerification(skipTlsVerification),
       m_errorBuffer{}
 {
-    createHandle();
+    if (handleTime == HandleTime::AtOnce)
+        createHandle();
     connect(this, &CHttpConnection::connectionError, this, &CHttpConnection::slotError);
 }
 

@@ -29,7 +29,10 @@ public:
 
     // The constructor reads no settings: connections are built before the settings file
     // opens, one even before main. The TLS setting is consulted again at each request.
-    explicit CHttpConnection(bool skipTlsVerification);
+    // When the transfer handle is made: at once, or at the first request for a connection
+    // built before the transfer library's process-wide set-up.
+    enum class HandleTime { AtOnce, FirstRequest };
+    explicit CHttpConnection(bool skipTlsVerification, HandleTime handleTime = HandleTime::AtOnce);
     ~CHttpConnection() override;
 
     void setConnectTimeout(int seconds);

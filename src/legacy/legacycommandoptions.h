@@ -1,7 +1,6 @@
 #pragma once
 // The executor of an unattended legacy run: the record lists the parser fills, the step
-// numbers and the step table. Only the state that the controller's pre-scan and run
-// touch exists so far; the steps come later.
+// numbers and the step table. The engine steps come later; until then each fails plainly.
 //
 // Layout of the executor in src/legacy; a listing groups it under "legacyexec":
 //   legacycommandoptions.{h,cpp}  this object, its step numbers, the step table
@@ -30,23 +29,48 @@
 // legacyrun.cpp drives the steps in their order, run.cpp runs the express-install steps,
 // legacysteps.h with legacyobjectsteps.cpp is the runs' view of this object.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include "datamodel/jintent.h"
+#include "engine/httpconnection.h"
 
 class CSessionSettings;
 
 namespace TarvoBinary {
 
-class CLegacyCommandOptions
+// One parsed legacy option. component and data are filled only for the component
+// configuration parameters of the input file, whose value stays empty.
+struct CLegacyOptionRecord
+{
+    CLegacyOptionRecord() = default;
+    CLegacyOptionRecord(const QString &recordName, const QString &recordValue)
+        : name(recordName), value(recordValue)
+    {
+    }
+
+    QString name;
+    QString value;
+    QString component;
+    QString data;
+};
+
+typedef QList<CLegacyOptionRecord> CLegacyRecordList;
+
+class CLegacyCommandOptions : public CJIntentInheritor
 {
 public:
     CLegacyCommandOptions();
-    virtual ~CLegacyCommandOptions();
-
-    CLegacyCommandOptions(const CLegacyCommandOptions &) = delete;
+    // The copy has its own connection and its own copies of the record lists; it shares
+    // the current payload and starts without component configurations, ignored errors
+    // and location path.
+    CLegacyCommandOptions(const CLegacyCommandOptions &other);
+    ~CLegacyCommandOptions() override;
     CLegacyCommandOptions &operator=(const CLegacyCommandOptions &) = delete;
+
+    CJIntent *clone() const override;
+    CJIntent *newInstance() const override;
 
     // The step numbers the controller drives the executor with. They are the interface
     // with the controller and keep their gaps.
@@ -70,12 +94,67 @@ public:
         ScheduleNodes = 32,
     };
 
-    // "baseline_id" of every baseline added in the run.
+    // ---- Steps (legacycommandoptions.cpp) ----
+    // Runs the step of a LegacyCommandType number; true when it succeeded. A number
+    // outside the table fails and sends nothing.
+    bool executeCommand(int type, JSharedPtr result, const QString &node);
+
+    // ---- Setters and queries (legacyexecrecords.cpp) ----
+    void setInstanceFlag(bool value);
+    void setVerbose(bool value);
+    void setIgnoreWarnings(bool value);
+    void setContinueOnError(bool value);
+    // Appends the engine code of a "continue_on_error" value; an unknown value adds none.
+    void addIgnoredErrors(const QString &value);
+    void setConnectionInfo(const CSessionSettings &settings);
+    // A record named exactly "target" in the target list.
+    bool hasTarget() const;
+    // A record named exactly "group" in the group list.
+    bool hasGroup() const;
+    // Sets stageOnly when the component list holds a "stage_only" record.
+    void hasStageOnly(bool &stageOnly) const;
+    // The values of the target records of that name (ignoring case), in list order.
+    QStringList targetValues(const QString &name) const;
+
+    // ---- What the controller's runs call before the step families exist
+    //      (legacyexecoperations.cpp) ----
+    void setSessionId(const QString &id);
+    QStringList getGroupNodes();
+    void removeTargets(const QStringList &names);
+
+    // ---- Members, in their fixed order ----
+    QString m_sessionId;
+    // "complex_id" of the current step's task.
+    QString m_complexId;
+    JSharedPtr m_payload;
+    JIntentList m_componentConfigurations;
+    // Built before main for the registered prototype: it makes its transfer handle on
+    // its first request, and reads the verification setting there too.
+    CHttpConnection m_connection;
+    QString m_host;
+    QString m_sslPort;
+    QString m_baseUrl;
+    bool m_verbose;
+    bool m_ignoreWarnings;
+    // The run goes on with the other nodes after a node fails.
+    bool m_continueOnError;
+    QList<int> m_ignoredErrors;
+    // "baseline_id" and "location_id" of every baseline added in the run, in step.
     QStringList m_baselineIds;
+    QStringList m_locationIds;
+    bool m_otherInstanceRunning;
     // A node reported a scheduled deployment: the engine is left running for it.
     bool m_deploymentScheduled;
+    CLegacyRecordList m_baselineOptions;
+    CLegacyRecordList m_targetOptions;
+    CLegacyRecordList m_deployOptions;
+    CLegacyRecordList m_componentOptions;
+    CLegacyRecordList m_reportOptions;
+    CLegacyRecordList m_groupOptions;
+    CLegacyRecordList m_componentConfigOptions;
     // The "use_location" folder as the pre-scan found it; empty when none was given.
     QString m_locationPath;
+    // The pre-scan chose the "express_install" mode.
     bool m_expressInstall;
     bool m_locationExists;
     // The "import_configuration" folder exists.
@@ -85,25 +164,6 @@ public:
     bool m_networkLocation;
     // The location folder holds no entry.
     bool m_locationEmpty;
-
-    // ---- What the controller's runs call (src/legacy/legacyexecoperations.cpp) ----
-    void setInstanceFlag(bool value);
-    void setConnectionInfo(const CSessionSettings &settings);
-    void setSessionId(const QString &id);
-    // Runs the step of a LegacyCommandType number; true when it succeeded. Every step
-    // fails, said plainly, until the steps exist.
-    bool executeCommand(int type, JSharedPtr result, const QString &node);
-    bool hasTarget() const;
-    bool hasGroup() const;
-    QStringList getGroupNodes();
-    void removeTargets(const QStringList &names);
-
-    QString m_sessionId;
-    QString m_host = QStringLiteral("localhost");
-    QString m_sslPort = QStringLiteral("63002");
-    QString m_language;
-    QString m_baseUrl;
-    bool m_otherInstanceRunning = false;
 };
 
 }  // namespace TarvoBinary

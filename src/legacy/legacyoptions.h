@@ -1,7 +1,8 @@
 #pragma once
 // The legacy option parser: the "/" switch syntax and the input file, read into the
-// executor's record lists and the settings record. Only the state the controller touches
-// exists so far; the vocabulary and the parse come later.
+// executor's record lists and the settings record. The option handlers of the baseline,
+// target, deploy, component and report categories and the input file come later; until
+// then their options are refused plainly.
 //
 // Layout of the parser in src/legacy; a listing groups it under "legacyparse":
 //   legacyoptions.{h,cpp}          this object, its state and its clearing, the option
@@ -18,14 +19,15 @@
 //   legacyparsereports.cpp         the report, component and stage-only options
 //   legacyparsefinalise.cpp        the finalisation: defaults and cross-checks
 //   legacyparsecomponentkeys.cpp   the component configuration keys of the input file
-//   legacyparseoperations.cpp      what the controller calls before the driver and the
-//                                  input file exist; it goes when they land
+//   legacyparseoperations.cpp      what is refused before the handler families and the
+//                                  input file exist; each part goes when its family lands
 //
 // The controller's half lives in src/app: legacyprescan.* is the first pass over the
 // words, inputfile.cpp finds, unlocks and reads the input file and calls this parser,
 // inputfilecipher.* deciphers an enciphered one, legacyobjectsteps.cpp reads the report
 // selection for the step order.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -46,23 +48,141 @@ public:
     CLegacyOptions(const CLegacyOptions &) = delete;
     CLegacyOptions &operator=(const CLegacyOptions &) = delete;
 
-    // The legacy words under parse.
+    // ---- The object (legacyoptions.cpp) ----
+    // Empties the vocabulary and the collected words; the arguments, the categories and
+    // the parse state stay for the run.
+    void clear();
+    static QString normalizeWhitespace(QString line);
+    static QString stripEnclosing(QString text, const QString &open, const QString &close);
+    void resolveAlias(QString &name) const;
+    // The upper-cased input-file key of an option, flag keys first; empty when none.
+    QString inputFileKeyForOption(QString name) const;
+    bool isInstallSetOption() const;
+    // The value of the first deploy record of that name (ignoring case); empty when none.
+    QString deployOptionValue(const CLegacyCommandOptions *executor, const QString &name) const;
+
+    // ---- Categories and engine options (legacyoptions.cpp) ----
+    void buildOptionCategories();
+    void applyEngineOption(const QString &name, const QString &value, CSessionSettings &settings);
+    bool resolveUseLocationPath(const QString &fileName) const;
+
+    // ---- Vocabulary (legacyparsevocabulary.cpp) ----
+    void buildOptionTables();
+    void buildOptionMaps();
+
+    // ---- The command-line walk and the dispatch (legacyparsedriver.cpp) ----
+    int parseCommandLine(QStringList &args, CLegacyCommandOptions *executor, CSessionSettings *settings);
+    bool handleVerboseOrHelp(const QString &name, CLegacyCommandOptions *executor, int index);
+    void showHelp();
+    bool dispatchFlagOption(QString name, QString next, CLegacyCommandOptions *executor, CSessionSettings *settings);
+    bool dispatchValueOption(QString name, QString next, CLegacyCommandOptions *executor, CSessionSettings *settings);
+    // A word in the colon form: false when it is none. Otherwise name is the lowered part
+    // before the first ":" and value the option's value: the lowered second part for an
+    // option of a fixed set of values, else the word as typed after its first ":". An
+    // empty second part leaves value empty (error 130 for the caller). typed is the word
+    // as given, lowered the word without its prefix and lower-cased.
+    bool splitColonForm(const QString &typed, const QString &lowered, QString &name, QString &value) const;
+    // A word as a message may name it: a secret after "=" or ":" is masked.
+    QString wordForMessage(const QString &word) const;
+
+    // ---- Finalisation (legacyparsefinalise.cpp) ----
+    void finalize(CLegacyCommandOptions *executor, CSessionSettings *settings);
+
+    // ---- Refused until their families exist (legacyparseoperations.cpp) ----
+    void handleLocationOption(const QString &name, const QString &value, CLegacyCommandOptions *executor);
+    void handleTargetOption(const QString &name, const QString &value, CLegacyCommandOptions *executor,
+                            CSessionSettings *settings);
+    void handleDeployOption(const QString &name, const QString &value, CLegacyCommandOptions *executor);
+    void handleInstallSetOption(const QString &name, const QString &value, CLegacyCommandOptions *executor);
+    void handleReportOption(const QString &name, CLegacyCommandOptions *executor);
+    int parseInputFile(QIODevice *file, QTextStream *stream, bool *deleteAfterRead,
+                       CLegacyCommandOptions *executor);
+
+    // ---- Members, in their fixed order ----
+    // The legacy words under parse, as typed.
     QStringList m_arguments;
+    QStringList m_flagOptions;
+    QStringList m_valueOptions;
+    // Value options whose value may be missing or begin with "/" or "-".
+    QStringList m_uncheckedValueOptions;
+    // The seven categories, made on the first buildOptionCategories.
+    QStringList *mp_generalOptions;
+    QStringList *mp_engineOptions;
+    QStringList *mp_targetOptions;
+    QStringList *mp_baselineOptions;
+    QStringList *mp_deployOptions;
+    QStringList *mp_componentOptions;
+    QStringList *mp_reportOptions;
+    // Input-file key to "/" and the option name.
+    QMap<QString, QString> m_inputFileValueKeys;
+    QMap<QString, QString> m_inputFileFlagKeys;
+    QMap<QString, QString> m_aliases;
+    QMap<QString, int> m_optionIds;
+    // The words of an input-file run: the command-line words that are no input-file
+    // option, and those the input file yields.
+    QStringList m_collectedArguments;
+    // Target-bound options met before any target.
+    QStringList m_optionsBeforeTarget;
+    // The words that are no legacy option, as a message may name them.
+    QString m_invalidOptions;
+    QString m_targetType;
+    int m_argumentCount;
+    bool m_locationGiven;
+    bool m_targetGiven;
+    // The option "express_install" was given (the executor's flag is the pre-scan's mode).
+    bool m_expressInstall;
+    bool m_bundleGiven;
+    bool m_localTarget;
+    bool m_softwareOnly;
+    bool m_romOnly;
+    bool m_noMgmt;
+    bool m_mgmtOptionGiven;
+    // The option "continue_on_error" was given (the executor's flag is the run's).
+    bool m_continueOnError;
+    bool m_onFailedDependency;
+    bool m_vcenterHostGiven;
+    bool m_vcenterUserGiven;
+    bool m_vcenterPasswordGiven;
+    bool m_userGiven;
+    bool m_passwordGiven;
+    bool m_currentCredentialGiven;
+    bool m_deviceListLast;
+    bool m_rebootListLast;
+    bool m_dryrunOrSavedGiven;
+    bool m_useVemraSavedGiven;
+    bool m_stageOnlyGiven;
+    bool m_saveInstallSetGiven;
+    bool m_scheduleFromGiven;
+    bool m_scheduleToGiven;
+    bool m_installSetNameGiven;
+    bool m_installSetDescriptionGiven;
+    bool m_updateRecoverySetGiven;
+    bool m_manageVemraRepositoryGiven;
+    bool m_skipMissingCompsigGiven;
+    bool m_invalidOptionSeen;
+    // A key-file pair followed "use_sshkey".
+    bool m_useSshKey;
+    bool m_componentGiven;
     // The run reads an input file; messages then name options by their input-file key.
     bool m_inputFileMode;
+    // The option just handled took the next word as its value; a handler that did not
+    // clears it, and the walk sets it again.
+    bool m_valueFromNextWord;
+    bool m_vemraUserGiven;
+    bool m_vemraPasswordGiven;
+    bool m_useLocationSeen;
     // Which reports the legacy run produces: 0 none, 1 inventory, 2 firmware or
     // dependency, 3 installed, 4 combined.
     int m_reportSelection;
 
-    // ---- What the controller's legacy parse calls (src/legacy/legacyparseoperations.cpp) ----
-    // The words of an input-file run: the command-line words that are no input-file
-    // option, and those the input file yields.
-    QStringList m_collectedArguments;
-    void buildOptionTables();
-    void buildOptionCategories();
-    int parseInputFile(QIODevice *file, QTextStream *stream, bool *deleteAfterRead,
-                       CLegacyCommandOptions *executor);
-    int parseCommandLine(QStringList &args, CLegacyCommandOptions *executor, CSessionSettings *settings);
+private:
+    // Prints and logs a refusal with information 167 and ends the process with -1.
+    [[noreturn]] static void refuse(const QString &message);
+    // The name an error gives an option: its input-file key in input-file mode.
+    QString optionNameForMessage(const QString &name) const;
+    // Reads the key-file pairs after the "use_sshkey" word at index; returns how many
+    // words they took.
+    int readKeyFilePairs(int index, CLegacyCommandOptions *executor);
 };
 
 }  // namespace TarvoBinary

@@ -1,29 +1,52 @@
-// The parser operations that the controller's legacy parse calls. The legacy vocabulary
-// and its parse are not part of this version: the input file and the switches are
-// refused plainly instead of being half read.
+// What the parser refuses before its handler families and the input file exist: each
+// option of those categories ends the run plainly, naming the option, so that nothing
+// looks parsed that is not.
 
 #include "legacy/legacyoptions.h"
 
-#include "datamodel/tarvobinexception.h"
 #include "runtime/global.h"
 
 namespace TarvoBinary {
 
 namespace {
 
-const char *const k_notAvailable =
+const char *const k_inputFileRefused =
     "Error: the legacy command syntax (\"/s\", input files, legacy reports, express install) is not "
     "available in this version yet.";
 
-} // namespace
-
-// Nothing to fill before the vocabulary exists; the parse below refuses every word.
-void CLegacyOptions::buildOptionTables()
+[[noreturn]] void refuseOption(const QString &name)
 {
+    TARVO_SAY(2, QStringLiteral("Error: the legacy option ") + name
+                     + QStringLiteral(" is not available in this version yet."));
+    CGlobal::exitProcess(-1);
 }
 
-void CLegacyOptions::buildOptionCategories()
+} // namespace
+
+void CLegacyOptions::handleLocationOption(const QString &name, const QString &, CLegacyCommandOptions *)
 {
+    refuseOption(name);
+}
+
+void CLegacyOptions::handleTargetOption(const QString &name, const QString &, CLegacyCommandOptions *,
+                                        CSessionSettings *)
+{
+    refuseOption(name);
+}
+
+void CLegacyOptions::handleDeployOption(const QString &name, const QString &, CLegacyCommandOptions *)
+{
+    refuseOption(name);
+}
+
+void CLegacyOptions::handleInstallSetOption(const QString &name, const QString &, CLegacyCommandOptions *)
+{
+    refuseOption(name);
+}
+
+void CLegacyOptions::handleReportOption(const QString &name, CLegacyCommandOptions *)
+{
+    refuseOption(name);
 }
 
 int CLegacyOptions::parseInputFile(QIODevice *file, QTextStream *stream, bool *deleteAfterRead,
@@ -33,19 +56,8 @@ int CLegacyOptions::parseInputFile(QIODevice *file, QTextStream *stream, bool *d
     Q_UNUSED(stream);
     Q_UNUSED(deleteAfterRead);
     Q_UNUSED(executor);
-    const QString message = QString::fromLatin1(k_notAvailable);
-    TARVO_SAY(2, message);
+    TARVO_SAY(2, QString::fromLatin1(k_inputFileRefused));
     return -1;
-}
-
-int CLegacyOptions::parseCommandLine(QStringList &args, CLegacyCommandOptions *executor, CSessionSettings *settings)
-{
-    Q_UNUSED(args);
-    Q_UNUSED(executor);
-    Q_UNUSED(settings);
-    const QString message = QString::fromLatin1(k_notAvailable);
-    TARVO_SAY(2, message);
-    throw CTarvoBinException(-1, message);
 }
 
 } // namespace TarvoBinary
