@@ -4,21 +4,12 @@
 
 #include <QSet>
 
+#include "builtparser.h"
 #include "legacy/legacyoptions.h"
 
 using namespace TarvoBinary;
 
 namespace {
-
-// A parser with its tables and categories built, as the controller has it before a parse.
-struct CBuiltParser : CLegacyOptions
-{
-    CBuiltParser()
-    {
-        buildOptionTables();
-        buildOptionCategories();
-    }
-};
 
 const char *const k_unnumberedFlags[] = {"silent", "hideconsole", "deleteinputfile", "deleteinputfileenc"};
 

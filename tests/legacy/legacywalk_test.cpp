@@ -11,21 +11,13 @@
 
 #include "app/sessionsettings.h"
 #include "legacy/legacycommandoptions.h"
+#include "builtparser.h"
 #include "legacy/legacyoptions.h"
 #include "runtime/global.h"
 
 using namespace TarvoBinary;
 
 namespace {
-
-struct CBuiltParser : CLegacyOptions
-{
-    CBuiltParser()
-    {
-        buildOptionTables();
-        buildOptionCategories();
-    }
-};
 
 QStringList recordTexts(const CLegacyRecordList &records)
 {
