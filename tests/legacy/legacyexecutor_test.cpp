@@ -9,6 +9,18 @@
 
 using namespace TarvoBinary;
 
+namespace {
+
+int g_handlesMade = 0;
+
+CURL *countHandle()
+{
+    ++g_handlesMade;
+    return nullptr;
+}
+
+} // namespace
+
 TEST(LegacyExecutorRecords, IgnoredErrorsByValueIgnoringCase)
 {
     const struct
@@ -117,4 +129,17 @@ TEST(LegacyObjectSteps, SavedBaselineIsTheFirstRecordNamedExactly)
     executor.m_componentOptions = {{"USE_VEMRA_SAVED", "x"}, {"use_vemra_saved", "b1"}, {"use_vemra_saved", "b2"}};
     EXPECT_TRUE(steps.savedBaselineValue(value));
     EXPECT_EQ(value, QStringLiteral("b1"));
+}
+
+// The registered prototype is built before main, ahead of the transfer library's set-up.
+TEST(LegacyExecutorObject, BuildingOrCopyingMakesNoTransferHandle)
+{
+    const CHttpConnection::HandleFactory previous = CHttpConnection::setHandleFactory(&countHandle);
+    {
+        CLegacyCommandOptions executor;
+        QScopedPointer<CJIntent> copy(executor.clone());
+        QScopedPointer<CJIntent> fresh(executor.newInstance());
+    }
+    CHttpConnection::setHandleFactory(previous);
+    EXPECT_EQ(g_handlesMade, 0);
 }
