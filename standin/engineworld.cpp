@@ -1,5 +1,6 @@
 #include "engineworld.h"
 
+#include "attributedata.h"
 #include "listingdata.h"
 
 #include <QMutexLocker>
@@ -101,6 +102,8 @@ CCannedReply CEngineWorld::answer(const QString &method, const QString &path, co
         {QRegularExpression(QStringLiteral("^/session/([^/]+)/getstatus$")), &CEngineWorld::sessionStatus},
         {QRegularExpression(QStringLiteral("^/session/([^/]+)/complex/([^/]+)/getstatus$")), &CEngineWorld::taskStatus},
         {QRegularExpression(QStringLiteral("^/session/([^/]+)/complex/([^/]+)$")), &CEngineWorld::complexCommand},
+        {QRegularExpression(QStringLiteral("^/session/([^/]+)/(getattributes|setattributes)$")),
+         &CEngineWorld::sessionAttributes},
     };
     Q_UNUSED(method);
     // Routed on the path as sent: a percent-encoded "/" stays inside its segment.
@@ -203,7 +206,9 @@ CCannedReply CEngineWorld::complexCommand(const QRegularExpressionMatch &match, 
         return xmlReply(200, japiReply({{"jcode", "2001"}, {"jmessage", "Invalid session id."}}));
     const QString command = segmentText(match, 2);
     const QString taskId = m_tasks.start(command);
-    const QByteArray data = listingData(command, body, mp_payloadReader);
+    QByteArray data = listingData(command, body, mp_payloadReader);
+    if (data.isEmpty())
+        data = nodeAttributesData(command, body, mp_payloadReader);
     if (!data.isEmpty()) {
         QMutexLocker lock(&m_mutex);
         m_taskData.insert(taskId, data);
@@ -211,6 +216,15 @@ CCannedReply CEngineWorld::complexCommand(const QRegularExpressionMatch &match, 
     // What the command asked for comes with the finished task, never with this reply.
     const Fields fields = {{"jcode", "0"}, {"jmessage", "Success."}, {"complex_id", taskId}, {"command_status", "0"}};
     return xmlReply(200, japiReply(fields));
+}
+
+// Answered at once, not as a task.
+CCannedReply CEngineWorld::sessionAttributes(const QRegularExpressionMatch &match, const QByteArray &)
+{
+    if (!knowsSession(segmentText(match, 1)))
+        return xmlReply(200, japiReply({{"jcode", "2001"}, {"jmessage", "Invalid session id."}}));
+    return xmlReply(200, japiReply({{"jcode", "0"}, {"jmessage", "Success."}},
+                                   sessionAttributesData(segmentText(match, 2))));
 }
 
 QByteArray CEngineWorld::taskData(const QString &taskId, const CTaskBook::CStatus &status)

@@ -11,6 +11,10 @@ public:
     CSetAttributesCmd();
     ~CSetAttributesCmd() override;
 
+    // Each node's outcome and identity, from every reply of the task.
+    void parseNodes(const JSharedPtr &reply) override;
+    // One line per node, then the session line when the session reply was read.
+    void printResult() override;
 };
 
 }  // namespace TarvoBinary
