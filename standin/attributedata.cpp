@@ -68,7 +68,7 @@ const CWorldNode kNodes[] = {
 
 const QByteArray kGetSession =
     "  <reboot_delay>15</reboot_delay><use_latest_available_updates>false</use_latest_available_updates>"
-    "<language_id>1</language_id><reboot>ifneeded</reboot><port_number>63001</port_number>"
+    "<language_id>1</language_id><reboot>ifneeded</reboot><port_number>63005</port_number>"
     "<output_filter>none</output_filter><language_suffix>en</language_suffix>"
     "<auto_save_session>true</auto_save_session><auto_save_session_time>30</auto_save_session_time>"
     "<engine_mode>console</engine_mode><verbosity>verbose</verbosity><current_mode>expert</current_mode>"
