@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "app/sessionsettings.h"
 #include "commands/commandoptions.h"
 #include "commands/getattributescmd.h"
 #include "commands/setattributescmd.h"
 #include "datamodel/jintent.h"
+#include "datamodel/tarvobinexception.h"
 #include "runtime/global.h"
 
 using namespace TarvoBinary;
@@ -378,5 +381,61 @@ TEST_F(AttributesTest, SetAttributesReportsNodesThenTheSession)
         }
         EXPECT_EQ(captured([&] { command.printResult(); }).toStdString(), row.printed) << row.name;
         EXPECT_EQ(CGlobal::g_consoleReturnCode, row.exitCode) << row.name;
+    }
+}
+
+TEST(AttributesRequests, SessionOptionLeavesForTheSessionBody)
+{
+    struct Row {
+        const char *name;
+        CommandId id;
+        QStringList words;
+        const char *sessionBody;  // the trimmed body; empty: none
+        bool sessionOption;
+        const char *nodeBody;
+    };
+    const char *allNodes = "<japi>\n  <engine_mode>console</engine_mode>\n  <nodes/>\n</japi>";
+    const char *oneNode = "<japi>\n  <engine_mode>console</engine_mode>\n  <nodes>\n    <node>\n"
+                          "      <ip>192.0.2.1</ip>\n    </node>\n  </nodes>\n</japi>";
+    const Row rows[] = {
+        {"bare getattributes asks for every node", CommandId::GetAttributes, {}, "", false, allNodes},
+        {"session switch alone sends no node body", CommandId::GetAttributes, {"--session"}, "", true, ""},
+        {"nodes only", CommandId::GetAttributes, {"--nodes", "192.0.2.1"}, "", false, oneNode},
+        {"session switch before the nodes", CommandId::GetAttributes, {"--session", "--nodes", "192.0.2.1"}, "",
+         true, oneNode},
+        {"session keys alone", CommandId::SetAttributes, {"--session", "a=1"},
+         "<japi>\n  <a>1</a>\n</japi>", true, ""},
+        {"session keys after the nodes", CommandId::SetAttributes, {"--nodes", "192.0.2.1", "rewrite=true", "--session", "a=1"},
+         "<japi>\n  <a>1</a>\n</japi>", true,
+         "<japi><engine_mode>console</engine_mode><nodes><node><ip>192.0.2.1</ip><rewrite>true</rewrite></node>"
+         "</nodes></japi>"},
+    };
+    for (const Row &row : rows) {
+        CSessionSettings settings;
+        settings.mode = QStringLiteral("console");
+        std::unique_ptr<CBaseAttributesCmd> command;
+        if (row.id == CommandId::GetAttributes)
+            command.reset(new CGetAttributesCmd);
+        else
+            command.reset(new CSetAttributesCmd);
+        command->useRow(CCommandTable::row(row.id));
+        QStringList args = row.words;
+        try {
+            command->parseArgs(args, settings);
+        } catch (const CTarvoBinException &e) {
+            ADD_FAILURE() << row.name << ": " << e.m_message.toStdString();
+            continue;
+        }
+        QByteArray session;
+        QByteArray nodes;
+        command->buildSessionAttributesRequest(settings, session);
+        command->buildNodeAttributesRequest(settings, nodes);
+        EXPECT_EQ(session.trimmed().toStdString(), row.sessionBody) << row.name;
+        EXPECT_EQ(command->m_sessionOptionGiven, row.sessionOption) << row.name;
+        // Members have no fixed order: both sides go through the same mapping.
+        const auto normal = [](const QString &xml) {
+            return xml.isEmpty() ? std::string() : CJIntent::fromXmlString(xml)->toXmlString(true).toStdString();
+        };
+        EXPECT_EQ(normal(QString::fromUtf8(nodes)), normal(QLatin1String(row.nodeBody))) << row.name;
     }
 }
