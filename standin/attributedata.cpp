@@ -127,11 +127,7 @@ QByteArray nodeAttributesData(const QString &word, const QByteArray &body, const
     const bool get = isWord(word, "getattributes");
     if (!get && !isWord(word, "setattributes"))
         return QByteArray();
-    QByteArray request = body;
-    QByteArray clearText;
-    QString error;
-    if (payloadReader && payloadReader->read(body, clearText, error))
-        request = clearText;
+    const QByteArray request = CPayloadReader::requestText(payloadReader, body);
     const QByteArray done = "<jcode>0</jcode><jmessage>Success.</jmessage>";
     QByteArray out = "  <nodes>\n";
     for (const QString &address : requestedAddresses(request)) {

@@ -65,11 +65,7 @@ QByteArray listingData(const QString &word, const QByteArray &body, const CPaylo
     const bool details = word.compare(QLatin1String("getdata"), Qt::CaseInsensitive) == 0;
     if (!details && word.compare(QLatin1String("index"), Qt::CaseInsensitive) != 0)
         return QByteArray();
-    QByteArray request = body;
-    QByteArray clearText;
-    QString error;
-    if (payloadReader && payloadReader->read(body, clearText, error))
-        request = clearText;
+    const QByteArray request = CPayloadReader::requestText(payloadReader, body);
     if (rootMember(request) != QLatin1String("nodes"))
         return kBaselines;
     return details ? kNodeDetails : kNodeIndex;

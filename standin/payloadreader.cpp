@@ -124,4 +124,13 @@ bool CPayloadReader::read(const QByteArray &body, QByteArray &clearText, QString
     return true;
 }
 
+QByteArray CPayloadReader::requestText(const CPayloadReader *reader, const QByteArray &body)
+{
+    QByteArray clearText;
+    QString error;
+    if (reader && reader->read(body, clearText, error))
+        return clearText;
+    return body;
+}
+
 } // namespace TarvoStandin

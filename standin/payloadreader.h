@@ -19,6 +19,10 @@ public:
 
     QString filePath() const;
 
+    // What a request body stands for: the clear text of the payload file for a stub that
+    // can be read, else the body itself.
+    static QByteArray requestText(const CPayloadReader *reader, const QByteArray &body);
+
     // AES-256-CBC with the shared vector, no library padding: the key's 64 characters as
     // hexadecimal pairs (a non-hex digit counts as 0), a last byte of 1 to 31 counting the
     // padding, the text ending at the first NUL.

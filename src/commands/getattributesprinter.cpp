@@ -16,32 +16,39 @@ namespace {
 using NodeValue = QString (*)(const CNodeAttributes &);
 using Mask = QString (*)(const QString &);
 
-QString boolText(bool value)
+QString shown(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-template <bool CNodeAttributes::*F>
-QString flagOf(const CNodeAttributes &r)
+QString shown(int value)
 {
-    return boolText(r.*F);
+    return QString::number(value);
 }
 
-template <int CNodeAttributes::*F>
-QString numberOf(const CNodeAttributes &r)
+QString shown(const QString &value)
 {
-    return QString::number(r.*F);
+    return value;
 }
 
-template <QString CNodeAttributes::*F>
-QString textOf(const CNodeAttributes &r)
+template <typename M>
+struct CMemberOf;
+template <typename C, typename T>
+struct CMemberOf<T C::*>
 {
-    return r.*F;
+    using Record = C;
+};
+
+// A record field as printed: "true"/"false", a decimal number or the text itself.
+template <auto F>
+QString field(const typename CMemberOf<decltype(F)>::Record &record)
+{
+    return shown(record.*F);
 }
 
 QString alwaysTrue(const CNodeAttributes &)
 {
-    return boolText(true);
+    return shown(true);
 }
 
 QString baselineList(const CNodeAttributes &r)
@@ -79,23 +86,23 @@ struct CBlock
     std::vector<CValueRow> rows;
 };
 
-const CValueRow k_rewrite = {"rewrite", &flagOf<&CNodeAttributes::rewrite>};
-const CValueRow k_downgrade = {"downgrade", &flagOf<&CNodeAttributes::downgrade>};
-const CValueRow k_firmware = {"firmware", &flagOf<&CNodeAttributes::firmware>};
-const CValueRow k_software = {"software", &flagOf<&CNodeAttributes::software>};
-const CValueRow k_ignoreWarnings = {"ignore_warnings", &flagOf<&CNodeAttributes::ignoreWarnings>};
-const CValueRow k_tpmBypass = {"tpm_bypass", &flagOf<&CNodeAttributes::tpmBypass>};
-const CValueRow k_dryRun = {"dry_run", &flagOf<&CNodeAttributes::dryRun>};
+const CValueRow k_rewrite = {"rewrite", &field<&CNodeAttributes::rewrite>};
+const CValueRow k_downgrade = {"downgrade", &field<&CNodeAttributes::downgrade>};
+const CValueRow k_firmware = {"firmware", &field<&CNodeAttributes::firmware>};
+const CValueRow k_software = {"software", &field<&CNodeAttributes::software>};
+const CValueRow k_ignoreWarnings = {"ignore_warnings", &field<&CNodeAttributes::ignoreWarnings>};
+const CValueRow k_tpmBypass = {"tpm_bypass", &field<&CNodeAttributes::tpmBypass>};
+const CValueRow k_dryRun = {"dry_run", &field<&CNodeAttributes::dryRun>};
 const CValueRow k_failedDependency = {"failed_dependency_handling",
-                                      &textOf<&CNodeAttributes::failedDependencyHandling>};
-const CValueRow k_skipPrereqs = {"skip_prereqs", &flagOf<&CNodeAttributes::skipPrereqs>};
-const CValueRow k_rebootAction = {"action", &textOf<&CNodeAttributes::rebootAction>};
-const CValueRow k_rebootDelay = {"delay", &numberOf<&CNodeAttributes::rebootDelay>};
-const CValueRow k_rebootMessage = {"message", &textOf<&CNodeAttributes::rebootMessage>};
+                                      &field<&CNodeAttributes::failedDependencyHandling>};
+const CValueRow k_skipPrereqs = {"skip_prereqs", &field<&CNodeAttributes::skipPrereqs>};
+const CValueRow k_rebootAction = {"action", &field<&CNodeAttributes::rebootAction>};
+const CValueRow k_rebootDelay = {"delay", &field<&CNodeAttributes::rebootDelay>};
+const CValueRow k_rebootMessage = {"message", &field<&CNodeAttributes::rebootMessage>};
 const CValueRow k_baselines = {"uri", &baselineList};
 
 const CBlock k_scheduled = {INFO_72, {{"scheduled", &alwaysTrue},
-                                      {"schedule_date_time", &textOf<&CNodeAttributes::scheduleDateTime>}}};
+                                      {"schedule_date_time", &field<&CNodeAttributes::scheduleDateTime>}}};
 const CBlock k_notScheduled = {INFO_73, {}};
 
 const CBlock k_installation = {INFO_71, {k_rewrite, k_downgrade, k_firmware, k_software, k_ignoreWarnings,
@@ -105,27 +112,27 @@ const CBlock k_installation = {INFO_71, {k_rewrite, k_downgrade, k_firmware, k_s
 const CBlock k_repositoryInstallation = {
     INFO_74,
     {k_rewrite, k_downgrade, k_firmware, k_software, k_ignoreWarnings, k_tpmBypass, k_dryRun,
-     {"skip_missing_compsig", &flagOf<&CNodeAttributes::skipMissingCompsig>},
-     {"verbose", &textOf<&CNodeAttributes::verbose>}, k_failedDependency, k_skipPrereqs, k_rebootAction,
+     {"skip_missing_compsig", &field<&CNodeAttributes::skipMissingCompsig>},
+     {"verbose", &field<&CNodeAttributes::verbose>}, k_failedDependency, k_skipPrereqs, k_rebootAction,
      k_rebootDelay, k_rebootMessage,
-     {"save_install_set", &flagOf<&CNodeAttributes::saveInstallSet>},
-     {"install_set_name", &textOf<&CNodeAttributes::installSetName>},
-     {"install_set_description", &textOf<&CNodeAttributes::installSetDescription>},
-     {"update_existing_recoveryset", &flagOf<&CNodeAttributes::updateExistingRecoveryset>},
-     {"manually_manage_Vemra_repository", &flagOf<&CNodeAttributes::manuallyManageVemraRepository>},
+     {"save_install_set", &field<&CNodeAttributes::saveInstallSet>},
+     {"install_set_name", &field<&CNodeAttributes::installSetName>},
+     {"install_set_description", &field<&CNodeAttributes::installSetDescription>},
+     {"update_existing_recoveryset", &field<&CNodeAttributes::updateExistingRecoveryset>},
+     {"manually_manage_Vemra_repository", &field<&CNodeAttributes::manuallyManageVemraRepository>},
      k_baselines}};
 
-const CBlock k_vemraCredentials = {INFO_83, {{"vemra_username", &textOf<&CNodeAttributes::vemraUsername>},
-                                             {"vemra_password", &textOf<&CNodeAttributes::vemraPassword>}}};
+const CBlock k_vemraCredentials = {INFO_83, {{"vemra_username", &field<&CNodeAttributes::vemraUsername>},
+                                             {"vemra_password", &field<&CNodeAttributes::vemraPassword>}}};
 
-const CBlock k_osManagement = {INFO_81, {{"no_mgmt", &flagOf<&CNodeAttributes::noManagement>},
-                                         {"velm", &flagOf<&CNodeAttributes::useVelm>},
-                                         {"snmp", &flagOf<&CNodeAttributes::useSnmp>},
-                                         {"wbem", &flagOf<&CNodeAttributes::useWbem>}}};
+const CBlock k_osManagement = {INFO_81, {{"no_mgmt", &field<&CNodeAttributes::noManagement>},
+                                         {"velm", &field<&CNodeAttributes::useVelm>},
+                                         {"snmp", &field<&CNodeAttributes::useSnmp>},
+                                         {"wbem", &field<&CNodeAttributes::useWbem>}}};
 
-const CBlock k_keyFile = {INFO_80, {{"use_sshkeyfile", &flagOf<&CNodeAttributes::useSshKeyfile>},
+const CBlock k_keyFile = {INFO_80, {{"use_sshkeyfile", &field<&CNodeAttributes::useSshKeyfile>},
                                     {"sshkeyfile_location", &keyFileLocation},
-                                    {"sshkeyfile_passphrase", &textOf<&CNodeAttributes::sshKeyfilePassphrase>,
+                                    {"sshkeyfile_passphrase", &field<&CNodeAttributes::sshKeyfilePassphrase>,
                                      &passphraseMask}}};
 
 // The one type block of a node, by its type (compared ignoring case); the first match.
@@ -137,28 +144,28 @@ struct CTypeBlock
 
 const CTypeBlock k_typeBlocks[] = {
     {"SKELVO",
-     {INFO_79, {{"switch_username", &textOf<&CNodeAttributes::switchUsername>},
-                {"switch_password", &textOf<&CNodeAttributes::switchPassword>},
-                {"switch_enable", &textOf<&CNodeAttributes::switchEnable>},
-                {"switchb_username", &textOf<&CNodeAttributes::switchbUsername>},
-                {"switchb_password", &textOf<&CNodeAttributes::switchbPassword>},
-                {"switchb_enable", &textOf<&CNodeAttributes::switchbEnable>}}}},
+     {INFO_79, {{"switch_username", &field<&CNodeAttributes::switchUsername>},
+                {"switch_password", &field<&CNodeAttributes::switchPassword>},
+                {"switch_enable", &field<&CNodeAttributes::switchEnable>},
+                {"switchb_username", &field<&CNodeAttributes::switchbUsername>},
+                {"switchb_password", &field<&CNodeAttributes::switchbPassword>},
+                {"switchb_enable", &field<&CNodeAttributes::switchbEnable>}}}},
     {"LUNVAR",
-     {INFO_75, {{"eth_activation_order", &textOf<&CNodeAttributes::ethActivationOrder>},
-                {"eth_activation_delay", &numberOf<&CNodeAttributes::ethActivationDelay>},
-                {"fc_activation_order", &textOf<&CNodeAttributes::fcActivationOrder>},
-                {"fc_activation_delay", &numberOf<&CNodeAttributes::fcActivationDelay>},
-                {"lunvar_encryption_key", &textOf<&CNodeAttributes::lunvarEncryptionKey>}}}},
+     {INFO_75, {{"eth_activation_order", &field<&CNodeAttributes::ethActivationOrder>},
+                {"eth_activation_delay", &field<&CNodeAttributes::ethActivationDelay>},
+                {"fc_activation_order", &field<&CNodeAttributes::fcActivationOrder>},
+                {"fc_activation_delay", &field<&CNodeAttributes::fcActivationDelay>},
+                {"lunvar_encryption_key", &field<&CNodeAttributes::lunvarEncryptionKey>}}}},
     {"QUARNEL",
-     {INFO_76, {{"reboot_list", &textOf<&CNodeAttributes::rebootList>},
-                {"device_list", &textOf<&CNodeAttributes::deviceList>},
-                {"update_type", &textOf<&CNodeAttributes::updateType>}}}},
-    {"vostran", {INFO_77, {{"exclude_npar_fw", &flagOf<&CNodeAttributes::excludeNparFw>}}}},
+     {INFO_76, {{"reboot_list", &field<&CNodeAttributes::rebootList>},
+                {"device_list", &field<&CNodeAttributes::deviceList>},
+                {"update_type", &field<&CNodeAttributes::updateType>}}}},
+    {"vostran", {INFO_77, {{"exclude_npar_fw", &field<&CNodeAttributes::excludeNparFw>}}}},
     {"vmware",
-     {INFO_78, {{"use_vcenter", &flagOf<&CNodeAttributes::useVcenter>},
-                {"vcenter_ip", &textOf<&CNodeAttributes::vcenterHost>},
-                {"vcenter_username", &textOf<&CNodeAttributes::vcenterUsername>},
-                {"vcenter_password", &textOf<&CNodeAttributes::vcenterPassword>}}}},
+     {INFO_78, {{"use_vcenter", &field<&CNodeAttributes::useVcenter>},
+                {"vcenter_ip", &field<&CNodeAttributes::vcenterHost>},
+                {"vcenter_username", &field<&CNodeAttributes::vcenterUsername>},
+                {"vcenter_password", &field<&CNodeAttributes::vcenterPassword>}}}},
 };
 
 bool isType(const CNodeAttributes &r, const char *type)
@@ -202,39 +209,21 @@ std::vector<const CBlock *> nodeBlocks(const CNodeAttributes &r)
 
 using SessionValue = QString (*)(const CSessionAttributes &);
 
-template <bool CSessionAttributes::*F>
-QString sessionFlag(const CSessionAttributes &s)
-{
-    return boolText(s.*F);
-}
-
-template <int CSessionAttributes::*F>
-QString sessionNumber(const CSessionAttributes &s)
-{
-    return QString::number(s.*F);
-}
-
-template <QString CSessionAttributes::*F>
-QString sessionText(const CSessionAttributes &s)
-{
-    return s.*F;
-}
-
 const SessionValue k_sessionRows[] = {
-    &sessionFlag<&CSessionAttributes::m_autoSaveSession>,
-    &sessionNumber<&CSessionAttributes::m_autoSaveSessionTime>,
-    &sessionNumber<&CSessionAttributes::m_languageId>,
-    &sessionText<&CSessionAttributes::m_languageSuffix>,
-    &sessionNumber<&CSessionAttributes::m_portNumber>,
-    &sessionText<&CSessionAttributes::m_httpPort>,
-    &sessionText<&CSessionAttributes::m_sslPort>,
-    &sessionText<&CSessionAttributes::m_engineMode>,
-    &sessionText<&CSessionAttributes::m_verbosity>,
-    &sessionText<&CSessionAttributes::m_currentMode>,
-    &sessionText<&CSessionAttributes::m_openFirewall>,
-    &sessionText<&CSessionAttributes::m_reportDir>,
-    &sessionText<&CSessionAttributes::m_debugLogDir>,
-    &sessionText<&CSessionAttributes::m_logDir>,
+    &field<&CSessionAttributes::m_autoSaveSession>,
+    &field<&CSessionAttributes::m_autoSaveSessionTime>,
+    &field<&CSessionAttributes::m_languageId>,
+    &field<&CSessionAttributes::m_languageSuffix>,
+    &field<&CSessionAttributes::m_portNumber>,
+    &field<&CSessionAttributes::m_httpPort>,
+    &field<&CSessionAttributes::m_sslPort>,
+    &field<&CSessionAttributes::m_engineMode>,
+    &field<&CSessionAttributes::m_verbosity>,
+    &field<&CSessionAttributes::m_currentMode>,
+    &field<&CSessionAttributes::m_openFirewall>,
+    &field<&CSessionAttributes::m_reportDir>,
+    &field<&CSessionAttributes::m_debugLogDir>,
+    &field<&CSessionAttributes::m_logDir>,
 };
 
 } // namespace
