@@ -11,4 +11,9 @@ CActivateCmd::CActivateCmd()
 
 CActivateCmd::~CActivateCmd() = default;
 
+void CActivateCmd::buildRequest(CSessionSettings &, QByteArray &body)
+{
+    body = bodyText(bodyFromGivenOptions());
+}
+
 }  // namespace TarvoBinary

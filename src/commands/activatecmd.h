@@ -11,6 +11,8 @@ public:
     CActivateCmd();
     ~CActivateCmd() override;
 
+    void buildRequest(CSessionSettings &settings, QByteArray &body) override;
+
 };
 
 }  // namespace TarvoBinary

@@ -1,6 +1,44 @@
+// The shared readers of the node commands' replies and the small helpers of their printers.
+
 #include "commands/baseparsenandbcmd.h"
 
+#include "messages/textfill.h"
+#include "options/baselineoptions.h"
+#include "runtime/global.h"
+
 namespace TarvoBinary {
+
+namespace {
+
+QString textOf(const JSharedPtr &tree, const QString &key)
+{
+    bool found = false;
+    return tree->getString(key, found);
+}
+
+int intOf(const JSharedPtr &tree, const QString &key)
+{
+    bool found = false;
+    return tree->getInt(key, found);
+}
+
+// The entries of a container child, one element or several alike; none when the container
+// is absent or plain text.
+JIntentList entriesOf(const JSharedPtr &reply, const QString &container, const QString &entry)
+{
+    bool found = false;
+    if (!reply || !reply->contains(container))
+        return JIntentList();
+    const JSharedPtr child = reply->getIntent(container, found);
+    if (!child)
+        return JIntentList();
+    child->toList(entry);
+    JIntentList list = child->getIntentList(entry, found);
+    list.removeAll(JSharedPtr());
+    return list;
+}
+
+} // namespace
 
 CBaseParseNAndBCmd::CBaseParseNAndBCmd() = default;
 
@@ -9,6 +47,103 @@ CBaseParseNAndBCmd::~CBaseParseNAndBCmd() = default;
 QString CBaseParseNAndBCmd::displayName() const
 {
     return displayNameOr(QStringLiteral("Base Parse Nodes And Baselines Command"));
+}
+
+void CBaseParseNAndBCmd::parseNodes(const JSharedPtr &reply)
+{
+    for (const JSharedPtr &node : entriesOf(reply, QStringLiteral("nodes"), QStringLiteral("node"))) {
+        CNodeResultRecord record;
+        record.code = intOf(node, QStringLiteral("jcode"));
+        record.message = errorMessage(record.code, textOf(node, QStringLiteral("jmessage")));
+        record.type = textOf(node, QStringLiteral("type"));
+        record.exists = intOf(node, QStringLiteral("exists"));
+        if (node->contains(QStringLiteral("node_status_jcode")))
+            record.nodeStatusCode = intOf(node, QStringLiteral("node_status_jcode"));
+        // Presence decides, not content.
+        if (node->contains(QStringLiteral("ip"))) {
+            record.name = textOf(node, QStringLiteral("ip"));
+        } else if (node->contains(QStringLiteral("ipv6"))) {
+            record.name = textOf(node, QStringLiteral("ipv6"));
+        } else if (node->contains(QStringLiteral("domain_name"))) {
+            record.name = textOf(node, QStringLiteral("domain_name"));
+            if (record.name.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+                record.name = QStringLiteral("localhost");
+        }
+        if (node->contains(QStringLiteral("node_name")))
+            record.name = textOf(node, QStringLiteral("node_name"));
+        bool found = false;
+        const JSharedPtr status =
+            node->contains(QStringLiteral("node_status")) ? node->getIntent(QStringLiteral("node_status"), found)
+                                                          : JSharedPtr();
+        if (status) {
+            record.statusName = textOf(status, QStringLiteral("node_name"));
+            record.nodeState = textOf(status, QStringLiteral("node_state"));
+            record.nodePhase = textOf(status, QStringLiteral("node_phase"));
+            record.nodeStatus = textOf(status, QStringLiteral("node_status"));
+            record.componentPath = textOf(status, QStringLiteral("component_path"));
+            record.statusType = textOf(status, QStringLiteral("type"));
+            const QString warnings = textOf(status, QStringLiteral("warnings"));
+            if (!warnings.isEmpty())
+                record.warnings = CGlobal::stripEngineWarnings(warnings);
+            if (record.componentPath.isEmpty()
+                && (record.nodeState == QLatin1String("INSTALLDONE") || record.nodeState == QLatin1String("INSTALL")))
+                record.componentPath = record.nodeStatus;
+        }
+        m_nodeResults.append(record);
+    }
+}
+
+void CBaseParseNAndBCmd::parseBaselines(const JSharedPtr &reply)
+{
+    for (const JSharedPtr &baseline : entriesOf(reply, QStringLiteral("baselines"), QStringLiteral("baseline"))) {
+        CBaselineResultRecord record;
+        record.code = intOf(baseline, QStringLiteral("jcode"));
+        record.message = errorMessage(record.code, textOf(baseline, QStringLiteral("jmessage")));
+        record.uri = textOf(baseline, QStringLiteral("uri"));
+        record.version = textOf(baseline, QStringLiteral("baseline_version"));
+        record.name = textOf(baseline, QStringLiteral("baseline_name"));
+        record.exists = intOf(baseline, QStringLiteral("exists"));
+        m_baselineResults.append(record);
+    }
+}
+
+void CBaseParseNAndBCmd::buildOperationRequest(QByteArray &body, int operationMode) const
+{
+    body.clear();
+    const JSharedPtr root = bodyFromGivenOptions([](CBaseOption *option) {
+        if (option->displayName() != QLatin1String("BaseLines Option"))
+            return;
+        const auto *baselines = dynamic_cast<CBaseLinesOption *>(option);
+        if (baselines && !baselines->hasBaselines())
+            fail(ERR_214);
+    });
+    root->setInt(QStringLiteral("operation_mode"), operationMode);
+    body = bodyText(root);
+}
+
+bool CBaseParseNAndBCmd::failedByState(const CNodeResultRecord &node)
+{
+    const auto same = [](const QString &text, const char *word) {
+        return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
+    return same(node.nodeState, "ERROR") || (same(node.nodeState, "IDLE") && same(node.nodePhase, "Warning"));
+}
+
+QList<CBaseParseNAndBCmd::CResultLine> CBaseParseNAndBCmd::baselineLines() const
+{
+    QList<CResultLine> lines;
+    for (const CBaselineResultRecord &baseline : m_baselineResults) {
+        const QString text = baseline.code == 0
+                                 ? infoText(INFO_38, {baseline.uri, baseline.version, baseline.name})
+                                 : infoText(INFO_39, {baseline.uri, baseline.message});
+        lines.append({text, baseline.code, 0});
+    }
+    return lines;
+}
+
+QString CBaseParseNAndBCmd::infoText(InfoNumber number, const QStringList &values)
+{
+    return fillPlaceholders(CGlobal::g_strings.getInfo(number), values);
 }
 
 }  // namespace TarvoBinary

@@ -1,6 +1,8 @@
 #pragma once
 // Commands that start an engine task and follow its status until it ends.
 
+#include <functional>
+
 #include "commands/basecommand.h"
 
 namespace TarvoBinary {
@@ -46,6 +48,11 @@ protected:
     bool m_requestBuilt = false;
     // Throws the refusal when m_requestBuilt is false.
     void requireRequestBuilt(const CSessionSettings &settings) const;
+    // The "japi" root holding every given option's fragment under the option's first word
+    // (a "top" fragment's members go into the root); the step runs for each option first
+    // and may fail the build.
+    JSharedPtr bodyFromGivenOptions(const std::function<void(CBaseOption *)> &step = nullptr) const;
+    static QByteArray bodyText(const JSharedPtr &root);
 };
 
 }  // namespace TarvoBinary

@@ -19,4 +19,20 @@ QString CConfigureCmd::requestUrl(const CSessionSettings &settings)
     return CEngineAddress::complexUrl(settings, QStringLiteral("configure"));
 }
 
+void CConfigureCmd::buildRequest(CSessionSettings &, QByteArray &body)
+{
+    body.clear();
+    body = bodyText(bodyFromGivenOptions([](CBaseOption *option) {
+        const QString name = option->displayName();
+        if (name.contains(QLatin1String("Configure Component Export Option"))
+            || name.contains(QLatin1String("Configure Component Import Option"))) {
+            if (auto *action = dynamic_cast<CConfigureComponentOption *>(option))
+                action->buildIntent();
+        } else if (name.contains(QLatin1String("Configure Component Show Option"))) {
+            if (auto *show = dynamic_cast<CConfigureComponentShowOption *>(option))
+                show->buildIntent();
+        }
+    }));
+}
+
 }  // namespace TarvoBinary

@@ -12,6 +12,8 @@ public:
     ~CConfigureCmd() override;
 
     QString requestUrl(const CSessionSettings &settings) override;
+    // Each action option builds its fragment just before it is read.
+    void buildRequest(CSessionSettings &settings, QByteArray &body) override;
 };
 
 }  // namespace TarvoBinary

@@ -11,6 +11,10 @@ public:
     CStageCmd();
     ~CStageCmd() override;
 
+    void buildRequest(CSessionSettings &settings, QByteArray &body) override;
+    // One line per node, then one per baseline; every code is reported.
+    void printResult() override;
+
 };
 
 }  // namespace TarvoBinary
