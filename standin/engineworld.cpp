@@ -2,6 +2,7 @@
 
 #include "attributedata.h"
 #include "listingdata.h"
+#include "nodetaskdata.h"
 
 #include <QMutexLocker>
 #include <QUrl>
@@ -209,6 +210,8 @@ CCannedReply CEngineWorld::complexCommand(const QRegularExpressionMatch &match, 
     QByteArray data = listingData(command, body, mp_payloadReader);
     if (data.isEmpty())
         data = nodeAttributesData(command, body, mp_payloadReader);
+    if (data.isEmpty())
+        data = nodeTaskData(command, body, mp_payloadReader);
     if (!data.isEmpty()) {
         QMutexLocker lock(&m_mutex);
         m_taskData.insert(taskId, data);
