@@ -23,21 +23,13 @@ QString CGetNodesCmd::requestUrl(const CSessionSettings &settings)
 void CGetNodesCmd::buildRequest(CSessionSettings &, QByteArray &body)
 {
     body.clear();
-    const JSharedPtr root = CBaseOption::createIntent(QStringLiteral("japi"));
-    if (m_givenOptions.isEmpty())
-        root->setIntent(QStringLiteral("nodes"), JSharedPtr(new CJIntent));
-    for (CBaseOption *option : qAsConst(m_givenOptions)) {
+    const JSharedPtr root = bodyFromGivenOptions([this](CBaseOption *option) {
         if (option->displayName().contains(QLatin1String("Details Option")))
             m_detailsRequested = static_cast<CDetailsOption *>(option)->m_detailsRequested;
-        const JSharedPtr fragment = option->value();
-        if (!fragment)
-            continue;
-        if (fragment->className() == QLatin1String("top"))
-            fragment->copyMembersTo(root);
-        else
-            root->setIntent(option->names().value(0), fragment);
-    }
-    body = root->toXmlString(true).toUtf8();
+    });
+    if (m_givenOptions.isEmpty())
+        root->setIntent(QStringLiteral("nodes"), JSharedPtr(new CJIntent));
+    body = bodyText(root);
 }
 
 }  // namespace TarvoBinary
