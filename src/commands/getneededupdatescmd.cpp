@@ -8,6 +8,7 @@ namespace TarvoBinary {
 CGetNeededUpdatesCmd::CGetNeededUpdatesCmd()
 {
     m_options.append(new CNodesOption(0));
+    m_requestBuilt = true;
 }
 
 CGetNeededUpdatesCmd::~CGetNeededUpdatesCmd() = default;
@@ -25,6 +26,22 @@ CGetCurrentlyInstalledVersionsCmd::~CGetCurrentlyInstalledVersionsCmd() = defaul
 QString CGetNeededUpdatesCmd::requestUrl(const CSessionSettings &settings)
 {
     return CEngineAddress::complexUrl(settings, QStringLiteral("GetUpdateList"));
+}
+
+void CGetNeededUpdatesCmd::buildRequest(CSessionSettings &, QByteArray &body)
+{
+    body.clear();
+    const JSharedPtr root = CBaseOption::createIntent(QStringLiteral("japi"));
+    if (m_allNodes) {
+        // An empty "nodes" asks for every node.
+        root->setIntent(QStringLiteral("nodes"), JSharedPtr(new CJIntent));
+    } else {
+        for (CBaseOption *option : qAsConst(m_givenOptions)) {
+            if (const JSharedPtr fragment = option->value())
+                root->setIntent(option->names().value(0), fragment);
+        }
+    }
+    body = root->toXmlString(true).toUtf8();
 }
 
 }  // namespace TarvoBinary
