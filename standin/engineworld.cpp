@@ -3,6 +3,7 @@
 #include "attributedata.h"
 #include "listingdata.h"
 #include "nodetaskdata.h"
+#include "updatelistdata.h"
 
 #include <QMutexLocker>
 #include <QUrl>
@@ -207,11 +208,15 @@ CCannedReply CEngineWorld::complexCommand(const QRegularExpressionMatch &match, 
         return xmlReply(200, japiReply({{"jcode", "2001"}, {"jmessage", "Invalid session id."}}));
     const QString command = segmentText(match, 2);
     const QString taskId = m_tasks.start(command);
-    QByteArray data = listingData(command, body, mp_payloadReader);
-    if (data.isEmpty())
-        data = nodeAttributesData(command, body, mp_payloadReader);
-    if (data.isEmpty())
-        data = nodeTaskData(command, body, mp_payloadReader);
+    // Each family of the small world answers the words it knows and leaves the rest.
+    using DataFor = QByteArray (*)(const QString &, const QByteArray &, const CPayloadReader *);
+    static const DataFor k_families[] = {listingData, nodeAttributesData, nodeTaskData, updateListData};
+    QByteArray data;
+    for (DataFor family : k_families) {
+        data = family(command, body, mp_payloadReader);
+        if (!data.isEmpty())
+            break;
+    }
     if (!data.isEmpty()) {
         QMutexLocker lock(&m_mutex);
         m_taskData.insert(taskId, data);
