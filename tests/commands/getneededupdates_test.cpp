@@ -263,7 +263,8 @@ TEST_F(UpdateListReader, RepliesAppendAndKeepTheirOwnLists)
     EXPECT_EQ(command.m_baselineLocations.at(0).locationId, QStringLiteral("l1"));
 
     const char *withoutLists[] = {"<japi><jcode>0</jcode></japi>", "<japi><nodes>x</nodes><baselines>y</baselines></japi>",
-                                  "<japi><nodes><other>1</other></nodes><baselines/></japi>"};
+                                  "<japi><nodes><other>1</other></nodes><baselines/></japi>",
+                                  "<japi><nodes><node>a</node></nodes><baselines><baseline>b</baseline></baselines></japi>"};
     for (const char *text : withoutLists) {
         CGetNeededUpdatesCmd empty;
         empty.parseNodes(CJIntent::fromXmlString(QLatin1String(text)));
@@ -350,23 +351,8 @@ const std::map<std::string, std::function<CBaseCommand *()>> k_commands = {
     {"getcurrentlyinstalledversions", [] { return new CGetCurrentlyInstalledVersionsCmd; }},
 };
 
-class UpdateListReplies : public ::testing::TestWithParam<CReplyFixture>
+class UpdateListReplies : public UpdateListTest, public ::testing::WithParamInterface<CReplyFixture>
 {
-protected:
-    void SetUp() override
-    {
-        m_savedLanguage = CGlobal::g_osLanguage;
-        m_savedCode = CGlobal::g_consoleReturnCode;
-        CGlobal::g_osLanguage = QStringLiteral("en");
-    }
-    void TearDown() override
-    {
-        CGlobal::g_osLanguage = m_savedLanguage;
-        CGlobal::g_consoleReturnCode = m_savedCode;
-    }
-
-    QString m_savedLanguage;
-    int m_savedCode = 3;
 };
 
 TEST_P(UpdateListReplies, PrintsTheFixtureLines)
