@@ -49,6 +49,7 @@ struct CLoginOutcome
 //                         "session_id", "same_session_exists", "user" and "password" (then
 //                         only that pair is let in, others get 401), and the reply keys
 //   "routes"              [{"method", "path", "replies": one reply or a list}]
+//   "commands"            per command word, how its task runs and what its replies carry (commandplans.h)
 // Reply keys: "status", "body" or "body_file", "content_type", "headers" {name: value},
 // "delay_ms", "fault" ("close_mid_reply", "close_without_reply"), "pace" {"bytes", "pause_ms"}
 // (the body in pieces of that size with a pause before each further one: a slow reply, or
