@@ -1,6 +1,6 @@
 #include "runtime/global.h"
 
-#include <QTextStream>
+#include <QTextCodec>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,9 +26,13 @@ void writeRaw(const char *bytes, size_t size)
 
 void CGlobal::printToConsole(const QString text)
 {
-    QTextStream out(stdout);
-    out << text;
-    out.flush();
+    // The bytes a fresh text stream on standard output would write: the locale codec, no
+    // byte order mark, a state of its own per call; then written and flushed at once, so
+    // prompts and engine output keep their order with it.
+    QTextCodec *const codec = QTextCodec::codecForLocale();
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QByteArray bytes = codec ? codec->fromUnicode(text.constData(), text.size(), &state) : text.toLatin1();
+    writeRaw(bytes.constData(), size_t(bytes.size()));
 }
 
 int CGlobal::readConsoleChar()
