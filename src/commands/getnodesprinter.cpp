@@ -16,8 +16,7 @@ namespace TarvoBinary {
 namespace {
 
 const QString k_indentUnit = QStringLiteral("    ");
-const QString k_valueRow = QStringLiteral("%1%2: %3");
-const QString k_headerRow = QStringLiteral("%1%2: ");
+const QLatin1String k_labelEnd(": ");
 // A printed result never shows a secret a reply carries, on the console or in the log.
 const QString k_secretText = QStringLiteral("********");
 
@@ -154,13 +153,21 @@ void CGetNodesCmd::printElementRows(const QDomNode &node, int level, const QStri
                     value = convertedValue(label, value);
                 if (CLogMask::isSecretName(name))
                     value = k_secretText;
-                TARVO_SAY(0, fillPlaceholders(k_valueRow, {indent, label, value}));
+                // Indent, label, ": " and value: put together directly, as each row is one of
+                // hundreds of thousands.
+                QString row;
+                row.reserve(indent.size() + label.size() + k_labelEnd.size() + value.size());
+                row += indent;
+                row += label;
+                row += k_labelEnd;
+                row += value;
+                TARVO_SAY(0, row);
                 continue;
             }
             if (!child.isElement())
                 continue;
         }
-        TARVO_SAY(0, fillPlaceholders(k_headerRow, {indent, label}));
+        TARVO_SAY(0, indent + label + k_labelEnd);
         printElementTree(element, level + 1, skipList);
     }
 }

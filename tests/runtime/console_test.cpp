@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTextCodec>
+#include <QTextStream>
 
 #include <unistd.h>
 
@@ -164,6 +165,39 @@ TEST(PrintToConsole, AddsNothingAndFlushes)
     ::close(fds[0]);
     EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0),
               "no line break \xc3\xa9");
+}
+
+// The console writes exactly what a text stream on standard output writes, also for
+// broken surrogates, a leading byte order mark and a text past the stream's buffer.
+TEST(PrintToConsole, SameBytesAsATextStream)
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    const QChar high(0xD83D), low(0xDE00);
+    const struct
+    {
+        const char *name;
+        QString text;
+    } rows[] = {
+        {"Empty", QString()},
+        {"AsciiLine", QStringLiteral("GetNodes in progress.\n")},
+        {"SurrogatePair", QString(high) + low + QLatin1Char('\n')},
+        {"LoneLowSurrogate", QStringLiteral("a") + low + QStringLiteral("b\n")},
+        {"LoneHighSurrogateAtEnd", QStringLiteral("a") + high},
+        {"LeadingByteOrderMark", QChar(0xFEFF) + QStringLiteral("x\n")},
+        {"PastTheBuffer", QString::fromUtf8("\xc3\xa9").repeated(20000) + QString(high)},
+    };
+    for (const auto &row : rows) {
+        CaptureStdout();
+        {
+            QTextStream out(stdout);
+            out << row.text;
+            out.flush();
+        }
+        const std::string streamed = GetCapturedStdout();
+        CaptureStdout();
+        CGlobal::printToConsole(row.text);
+        EXPECT_EQ(GetCapturedStdout(), streamed) << row.name;
+    }
 }
 
 } // namespace
