@@ -147,6 +147,8 @@ CLegacyOptions::CLegacyOptions()
     , m_vemraPasswordGiven(false)
     , m_useLocationSeen(false)
     , m_reportSelection(0)
+    , m_secretWordLeft(false)
+    , m_localClock([] { return QDateTime::currentDateTime(); })
 {
 }
 
@@ -205,13 +207,20 @@ QString CLegacyOptions::inputFileKeyForOption(QString name) const
 
 bool CLegacyOptions::isInstallSetOption() const
 {
+    for (const char *word : k_installSetWords) {
+        if (hasPrefixedArgument(QLatin1String(word)))
+            return true;
+    }
+    return false;
+}
+
+bool CLegacyOptions::hasPrefixedArgument(const QString &word) const
+{
     for (const char *prefix : k_prefixes) {
-        for (const char *word : k_installSetWords) {
-            const QString prefixed = QLatin1String(prefix) + QLatin1String(word);
-            for (const QString &argument : m_arguments) {
-                if (argument.compare(prefixed, Qt::CaseInsensitive) == 0)
-                    return true;
-            }
+        const QString prefixed = QLatin1String(prefix) + word;
+        for (const QString &argument : m_arguments) {
+            if (argument.compare(prefixed, Qt::CaseInsensitive) == 0)
+                return true;
         }
     }
     return false;

@@ -1,8 +1,7 @@
 #pragma once
 // The legacy option parser: the "/" switch syntax and the input file, read into the
-// executor's record lists and the settings record. The option handlers of the baseline,
-// target, deploy, component and report categories and the input file come later; until
-// then their options are refused plainly.
+// executor's record lists and the settings record. The input file comes later; until
+// then it is refused plainly.
 //
 // Layout of the parser in src/legacy; a listing groups it under "legacyparse":
 //   legacyoptions.{h,cpp}          this object, its state and its clearing, the option
@@ -19,17 +18,21 @@
 //   legacyparsereports.cpp         the report, component and stage-only options
 //   legacyparsefinalise.cpp        the finalisation: defaults and cross-checks
 //   legacyparsecomponentkeys.cpp   the component configuration keys of the input file
-//   legacyparseoperations.cpp      what is refused before the handler families and the
-//                                  input file exist; each part goes when its family lands
+//   legacyparserows.h              what the handler families share: filing a record in
+//                                  several lists, the refusal forms
+//   legacyparseoperations.cpp      what is refused before the input file exists
 //
 // The controller's half lives in src/app: legacyprescan.* is the first pass over the
 // words, inputfile.cpp finds, unlocks and reads the input file and calls this parser,
 // inputfilecipher.* deciphers an enciphered one, legacyobjectsteps.cpp reads the report
 // selection for the step order.
 
+#include <QDateTime>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QIODevice;
 class QTextStream;
@@ -58,6 +61,10 @@ public:
     // The upper-cased input-file key of an option, flag keys first; empty when none.
     QString inputFileKeyForOption(QString name) const;
     bool isInstallSetOption() const;
+    // The word after "/", "-" or "--" is among the arguments, ignoring case.
+    bool hasPrefixedArgument(const QString &word) const;
+    // The name an error gives an option: its input-file key in input-file mode.
+    QString optionNameForMessage(const QString &name) const;
     // The value of the first deploy record of that name (ignoring case); empty when none.
     QString deployOptionValue(const CLegacyCommandOptions *executor, const QString &name) const;
 
@@ -88,13 +95,18 @@ public:
     // ---- Finalisation (legacyparsefinalise.cpp) ----
     void finalize(CLegacyCommandOptions *executor, CSessionSettings *settings);
 
-    // ---- Refused until their families exist (legacyparseoperations.cpp) ----
-    void handleLocationOption(const QString &name, const QString &value, CLegacyCommandOptions *executor);
-    void handleTargetOption(const QString &name, const QString &value, CLegacyCommandOptions *executor,
+    // ---- The handler families (legacyparselocations.cpp, legacyparsetargets.cpp,
+    //      legacyparsedeploy.cpp, legacyparsereports.cpp) ----
+    void handleLocationOption(const QString &name, QString value, CLegacyCommandOptions *executor);
+    void handleTargetOption(const QString &name, QString value, CLegacyCommandOptions *executor,
                             CSessionSettings *settings);
-    void handleDeployOption(const QString &name, const QString &value, CLegacyCommandOptions *executor);
+    void handleDeployOption(const QString &name, QString value, CLegacyCommandOptions *executor);
     void handleInstallSetOption(const QString &name, const QString &value, CLegacyCommandOptions *executor);
     void handleReportOption(const QString &name, CLegacyCommandOptions *executor);
+    // A schedule value "MMddyyyy hh:mm" as local time; invalid when it does not read.
+    static QDateTime readScheduleTime(const QString &value);
+
+    // ---- Refused until it exists (legacyparseoperations.cpp) ----
     int parseInputFile(QIODevice *file, QTextStream *stream, bool *deleteAfterRead,
                        CLegacyCommandOptions *executor);
 
@@ -174,15 +186,20 @@ public:
     // Which reports the legacy run produces: 0 none, 1 inventory, 2 firmware or
     // dependency, 3 installed, 4 combined.
     int m_reportSelection;
+    // A switch password left the word after it unused: an error naming that word masks it.
+    bool m_secretWordLeft;
+    // The local date and time the schedule checks compare with.
+    std::function<QDateTime()> m_localClock;
 
 private:
     // Prints and logs a refusal with information 167 and ends the process with -1.
     [[noreturn]] static void refuse(const QString &message);
-    // The name an error gives an option: its input-file key in input-file mode.
-    QString optionNameForMessage(const QString &name) const;
     // Reads the key-file pairs after the "use_sshkey" word at index; returns how many
     // words they took.
     int readKeyFilePairs(int index, CLegacyCommandOptions *executor);
+    // The deploy options that may be given once, and the schedule.
+    void handleInstallSetAndSchedule(const QString &name, int number, const QString &value,
+                                     CLegacyCommandOptions *executor);
 };
 
 }  // namespace TarvoBinary

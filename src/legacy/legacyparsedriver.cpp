@@ -7,6 +7,7 @@
 #include <QTextStream>
 
 #include "legacy/legacycommandoptions.h"
+#include "legacy/legacyparserows.h"
 #include "messages/textfill.h"
 #include "options/secretwords.h"
 #include "runtime/global.h"
@@ -108,11 +109,17 @@ void routeOption(CLegacyOptions &parser, bool flag, const QString &name, const Q
 
 } // namespace
 
-void CLegacyOptions::refuse(const QString &message)
+void refuseLegacy(const QString &message, int status, bool withHelp)
 {
     TARVO_SAY(2, message);
-    TARVO_SAY(0, CGlobal::g_strings.getInfo(INFO_167));
-    CGlobal::exitProcess(-1);
+    if (withHelp)
+        TARVO_SAY(0, CGlobal::g_strings.getInfo(INFO_167));
+    CGlobal::exitProcess(status);
+}
+
+void CLegacyOptions::refuse(const QString &message)
+{
+    refuseLegacy(message, -1, true);
 }
 
 QString CLegacyOptions::optionNameForMessage(const QString &name) const
@@ -167,6 +174,9 @@ int CLegacyOptions::parseCommandLine(QStringList &args, CLegacyCommandOptions *e
     int position = 0;
     while (position < m_argumentCount) {
         const QString &typed = m_arguments.at(position);
+        // The word a switch password did not take may be the password itself.
+        const bool secretLeft = m_secretWordLeft;
+        m_secretWordLeft = false;
         QString next = position + 1 < m_argumentCount ? m_arguments.at(position + 1) : QString();
         next.remove(QLatin1Char('"'));
         QString name = withoutPrefix(typed).toLower();
@@ -176,7 +186,8 @@ int CLegacyOptions::parseCommandLine(QStringList &args, CLegacyCommandOptions *e
         const bool colonForm = splitColonForm(typed, name, colonName, colonValue);
         if (colonForm) {
             if (colonValue.isEmpty())
-                refuse(fillPlaceholders(CGlobal::g_strings.getError(ERR_130), {wordForMessage(colonName)}));
+                refuse(fillPlaceholders(CGlobal::g_strings.getError(ERR_130),
+                                        {secretLeft ? k_mask : wordForMessage(colonName)}));
             name = colonName;
             next = colonValue;
         }
@@ -184,7 +195,8 @@ int CLegacyOptions::parseCommandLine(QStringList &args, CLegacyCommandOptions *e
 
         if (mp_generalOptions && mp_generalOptions->contains(name)) {
             if (!handleVerboseOrHelp(name, executor, position))
-                refuse(fillPlaceholders(CGlobal::g_strings.getError(ERR_158), {wordForMessage(typed)}));
+                refuse(fillPlaceholders(CGlobal::g_strings.getError(ERR_158),
+                                        {secretLeft ? k_mask : wordForMessage(typed)}));
             ++position;
         } else if (dispatchFlagOption(name, next, executor, settings)) {
             ++position;
@@ -197,7 +209,7 @@ int CLegacyOptions::parseCommandLine(QStringList &args, CLegacyCommandOptions *e
         } else if (name.compare(QLatin1String(k_useSshKey), Qt::CaseInsensitive) == 0) {
             position += 1 + readKeyFilePairs(position, executor);
         } else {
-            const QString shown = wordForMessage(typed);
+            const QString shown = secretLeft ? k_mask : wordForMessage(typed);
             if (m_argumentCount <= 2)
                 refuse(fillPlaceholders(CGlobal::g_strings.getError(ERR_158), {shown}));
             m_invalidOptionSeen = true;

@@ -33,11 +33,15 @@ class LegacyWalk : public testing::Test
 protected:
     void TearDown() override
     {
+        qunsetenv("TARVO_ROOT");
         CGlobal::m_isVerboseMode = false;
         CGlobal::g_cleanUpOnExit = false;
         CGlobal::g_cleanUpAllOnExit = false;
     }
 };
+
+// What the finalisation adds to the target list of a local run with TARVO_ROOT=/r.
+const QStringList k_defaults = {"use_location=/r", "username=", "password=", "use_current_credentials="};
 
 struct CWalkRow
 {
@@ -52,14 +56,14 @@ TEST_F(LegacyWalk, AcceptedWordListsFillRecordsAndSettings)
 {
     const CWalkRow rows[] = {
         {"nothing", {}, [](const CLegacyOptions &, const CLegacyCommandOptions &e, const CSessionSettings &) {
-             EXPECT_TRUE(e.m_targetOptions.isEmpty());
-             EXPECT_TRUE(e.m_deployOptions.isEmpty());
+             EXPECT_EQ(recordTexts(e.m_targetOptions), QStringList{"target=localhost"} + k_defaults);
+             EXPECT_EQ(recordTexts(e.m_deployOptions), QStringList{"on_failed_dependency=omithost"});
          }},
         {"verbose", {"/s", "/VeryV"},
          [](const CLegacyOptions &, const CLegacyCommandOptions &e, const CSessionSettings &) {
              EXPECT_TRUE(CGlobal::m_isVerboseMode);
              EXPECT_TRUE(e.m_verbose);
-             EXPECT_EQ(recordTexts(e.m_deployOptions), QStringList{"verbose=true"});
+             EXPECT_EQ(recordTexts(e.m_deployOptions), (QStringList{"verbose=true", "on_failed_dependency=omithost"}));
          }},
         {"ports and mode", {"-port", "8080", "--ssl_port", "443", "/ftp_port", "Disabled", "/MODE", "SUI"},
          [](const CLegacyOptions &, const CLegacyCommandOptions &, const CSessionSettings &s) {
@@ -89,13 +93,15 @@ TEST_F(LegacyWalk, AcceptedWordListsFillRecordsAndSettings)
          }},
         {"key-file pairs", {"/use_sshkey", "privatekeyfile=\"/root/k\"", "PASSPHRASE=a=B", "/s"},
          [](const CLegacyOptions &p, const CLegacyCommandOptions &e, const CSessionSettings &) {
-             EXPECT_EQ(recordTexts(e.m_targetOptions), (QStringList{"privatekeyfile=/root/k", "passphrase=a=B"}));
+             EXPECT_EQ(recordTexts(e.m_targetOptions),
+                       (QStringList{"privatekeyfile=/root/k", "passphrase=a=B", "target=localhost"} + k_defaults));
              EXPECT_TRUE(p.m_useSshKey);
-             EXPECT_EQ(p.m_optionsBeforeTarget, (QStringList{"use_sshkey", "use_sshkey"}));
+             // Noted before the target, then forgotten with the default target.
+             EXPECT_TRUE(p.m_optionsBeforeTarget.isEmpty());
          }},
         {"use_sshkey last", {"/s", "/use_sshkey"},
          [](const CLegacyOptions &p, const CLegacyCommandOptions &e, const CSessionSettings &) {
-             EXPECT_TRUE(e.m_targetOptions.isEmpty());
+             EXPECT_EQ(recordTexts(e.m_targetOptions), QStringList{"target=localhost"} + k_defaults);
              EXPECT_FALSE(p.m_useSshKey);
          }},
         {"flags of no category", {"/hideconsole", "/deleteinputfile", "--s", "/silent"},
@@ -107,6 +113,7 @@ TEST_F(LegacyWalk, AcceptedWordListsFillRecordsAndSettings)
         CLegacyCommandOptions executor;
         CSessionSettings settings;
         QStringList words = row.words;
+        qputenv("TARVO_ROOT", "/r");
         EXPECT_EQ(parser.parseCommandLine(words, &executor, &settings), 0);
         EXPECT_EQ(parser.m_arguments, words);
         EXPECT_EQ(parser.m_argumentCount, words.size());
