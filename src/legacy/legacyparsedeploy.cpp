@@ -122,12 +122,6 @@ bool isOneOf(const QString &value, const char *const (&words)[N])
     return false;
 }
 
-bool isTrueOrFalse(const QString &value)
-{
-    return value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-           || value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
-}
-
 [[noreturn]] void refuseSchedule(ErrorNumber error, const QStringList &arguments = {})
 {
     refuseLegacy(fillPlaceholders(CGlobal::g_strings.getError(error), arguments), -2, true);

@@ -68,8 +68,7 @@ void CLegacyOptions::handleInstallSetOption(const QString &name, const QString &
     } else if (number == k_stageOnly) {
         if (!hasPrefixedArgument(QStringLiteral("save_install_set")))
             refuse(fillPlaceholders(CGlobal::g_strings.getError(ERR_243), {QStringLiteral("save_install_set")}));
-        const bool trueFalse = value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-                               || value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+        const bool trueFalse = isTrueOrFalse(value);
         fileRecord(executor, {&E::m_componentOptions}, QStringLiteral("stage_only"),
                    trueFalse ? value : QStringLiteral("true"));
         if (!trueFalse)

@@ -1,6 +1,6 @@
 #pragma once
-// What the handler families share: one record filed in several lists, the test for a
-// prefixed word among the arguments, and the refusal forms.
+// What the handler families share: one record filed in several lists, the true/false
+// test of the optional values, and the refusal forms.
 
 #include <initializer_list>
 
@@ -18,6 +18,12 @@ inline void fileRecord(CLegacyCommandOptions *executor, std::initializer_list<CR
         return;
     for (CRecordListMember list : lists)
         (executor->*list).append(CLegacyOptionRecord(name, value));
+}
+
+inline bool isTrueOrFalse(const QString &value)
+{
+    return value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+           || value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
 }
 
 // Prints and logs the text, then information 167 when withHelp, and ends the process.

@@ -104,6 +104,15 @@ TEST_F(LegacyWalk, AcceptedWordListsFillRecordsAndSettings)
              EXPECT_EQ(recordTexts(e.m_targetOptions), QStringList{"target=localhost"} + k_defaults);
              EXPECT_FALSE(p.m_useSshKey);
          }},
+        {"a value word not taken is read as an option",
+         {"/save_install_set", "/reboot", "/stage_only", "FALSE", "/switch_username", "/use_sudo"},
+         [](const CLegacyOptions &, const CLegacyCommandOptions &e, const CSessionSettings &) {
+             EXPECT_EQ(recordTexts(e.m_deployOptions),
+                       (QStringList{"save_install_set=true", "reboot=ifneeded", "on_failed_dependency=omithost"}));
+             EXPECT_EQ(recordTexts(e.m_componentOptions), (QStringList{"stage_only=FALSE", "target=localhost"}));
+             EXPECT_EQ(recordTexts(e.m_targetOptions),
+                       (QStringList{"switch_username=None", "use_sudo=", "target=localhost"} + k_defaults));
+         }},
         {"flags of no category", {"/hideconsole", "/deleteinputfile", "--s", "/silent"},
          [](const CLegacyOptions &, const CLegacyCommandOptions &, const CSessionSettings &) {}},
     };
