@@ -685,3 +685,37 @@ TEST_F(LegacyFinalise, ChecksEndTheRunWithTheirStatus)
             << row.name;
     }
 }
+
+TEST_F(LegacyHandlers, LocationsThePreScanRefusesEndTheRun)
+{
+    const struct
+    {
+        const char *name;
+        bool express;
+        bool exists;
+        bool empty;
+        bool networkShare;
+    } rows[] = {
+        {"express install, empty folder", true, true, true, false},
+        {"express install, missing folder", true, false, false, false},
+        {"network share", false, true, false, true},
+    };
+    for (const auto &row : rows) {
+        CBuiltParser parser;
+        CLegacyCommandOptions executor;
+        CSessionSettings settings;
+        executor.m_expressInstall = row.express;
+        executor.m_locationExists = row.exists;
+        executor.m_locationEmpty = row.empty;
+        executor.m_networkLocation = row.networkShare;
+        EXPECT_EXIT(feed(parser, executor, settings, {{"use_location", "\\\\srv\\share"}}),
+                    testing::ExitedWithCode(255), "")
+            << row.name;
+    }
+    // Outside the express-install mode a missing folder is left to the run.
+    CBuiltParser parser;
+    CLegacyCommandOptions executor;
+    CSessionSettings settings;
+    feed(parser, executor, settings, {{"use_location", "/nonexistent"}});
+    EXPECT_TRUE(parser.m_locationGiven);
+}
