@@ -110,11 +110,7 @@ QByteArray nodeTaskData(const QString &word, const QByteArray &body, const CPayl
                                    [&](const auto &r) { return lower == QLatin1String(r.word); });
     if (!add && row == std::end(statusWords))
         return QByteArray();
-    QByteArray request = body;
-    QByteArray clearText;
-    QString error;
-    if (payloadReader && payloadReader->read(body, clearText, error))
-        request = clearText;
+    const QByteArray request = CPayloadReader::requestText(payloadReader, body);
     QStringList addresses = requestedAddresses(request);
     if (addresses.isEmpty() && !add) {
         for (const CKnownNode &node : kKnownNodes)

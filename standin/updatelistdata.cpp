@@ -117,11 +117,7 @@ QByteArray updateListData(const QString &word, const QByteArray &body, const CPa
 {
     if (word.compare(QLatin1String("GetUpdateList"), Qt::CaseInsensitive) != 0)
         return QByteArray();
-    QByteArray request = body;
-    QByteArray clearText;
-    QString error;
-    if (payloadReader && payloadReader->read(body, clearText, error))
-        request = clearText;
+    const QByteArray request = CPayloadReader::requestText(payloadReader, body);
     QList<Address> addresses = requestedNodes(request);
     if (addresses.isEmpty()) {
         for (const CWorldNode &node : kNodes)
