@@ -16,17 +16,13 @@
 #include "datamodel/jintent.h"
 #include "datamodel/tarvobinexception.h"
 #include "runtime/global.h"
+#include "support/consolecapture.h"
 
 using namespace TarvoBinary;
 
 namespace {
 
-QString captured(const std::function<void()> &run)
-{
-    testing::internal::CaptureStdout();
-    run();
-    return QString::fromStdString(testing::internal::GetCapturedStdout());
-}
+using testsupport::captured;
 
 // Nodes that give no code of their own are added ones.
 JSharedPtr addedNodesReply(QString nodeXml)

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include <QSettings>
@@ -20,6 +19,7 @@
 #include "commands/shutdownservicecmd.h"
 #include "datamodel/tarvobinexception.h"
 #include "runtime/global.h"
+#include "support/consolecapture.h"
 
 using namespace TarvoBinary;
 
@@ -53,12 +53,7 @@ public:
     int success = 0;
 };
 
-QString captured(const std::function<void()> &run)
-{
-    testing::internal::CaptureStdout();
-    run();
-    return QString::fromStdString(testing::internal::GetCapturedStdout());
-}
+using testsupport::captured;
 
 TEST(ReplyHeader, ReadsTheFourMembersAndResetsBeforeEachReply)
 {

@@ -16,18 +16,14 @@
 #include "commands/reboottext.h"
 #include "datamodel/jcode.h"
 #include "runtime/global.h"
+#include "support/consolecapture.h"
 
 using namespace TarvoBinary;
 using testsupport::CReplyFixture;
 
 namespace {
 
-QString captured(const std::function<void()> &run)
-{
-    testing::internal::CaptureStdout();
-    run();
-    return QString::fromStdString(testing::internal::GetCapturedStdout());
-}
+using testsupport::captured;
 
 QString codeText(int code)
 {

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -13,17 +11,13 @@
 #include "commands/getnodescmd.h"
 #include "commands/sizetext.h"
 #include "datamodel/jintent.h"
+#include "support/consolecapture.h"
 
 using namespace TarvoBinary;
 
 namespace {
 
-QString captured(const std::function<void()> &run)
-{
-    testing::internal::CaptureStdout();
-    run();
-    return QString::fromStdString(testing::internal::GetCapturedStdout());
-}
+using testsupport::captured;
 
 QString repliesDir()
 {

@@ -11,17 +11,13 @@
 #include "commands/stagecmd.h"
 #include "datamodel/jintent.h"
 #include "runtime/global.h"
+#include "support/consolecapture.h"
 
 using namespace TarvoBinary;
 
 namespace {
 
-QString captured(const std::function<void()> &run)
-{
-    testing::internal::CaptureStdout();
-    run();
-    return QString::fromStdString(testing::internal::GetCapturedStdout());
-}
+using testsupport::captured;
 
 CNodeResultRecord node(const std::function<void(CNodeResultRecord &)> &fill)
 {
