@@ -11,16 +11,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdio>
 
 #include "getnodesreply.h"
-#include "support/loopbackports.h"
+#include "standinprocess.h"
 #include "commands/basewithstatuscmd.h"
 #include "engine/httpconnection.h"
 #include "runtime/global.h"
@@ -102,35 +97,20 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
 
     const QString binDir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tarvo/x64"));
-    QTemporaryDir temp;
-    const int port = loopback::freePort();
-    QDir(temp.path()).mkpath(QStringLiteral("tarvo/binarylog"));
-    QDir(temp.path()).mkpath(QStringLiteral("scenario"));
-    {
-        QSettings ini(temp.filePath(QStringLiteral("tarvo/tarvo.ini")), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("HTTP/ssl_port"), port);
-        ini.setValue(QStringLiteral("HTTP/port"), port - 1);
-        ini.setValue(QStringLiteral("FTP/port"), QStringLiteral("disabled"));
-    }
-    const QString scenario = temp.filePath(QStringLiteral("scenario"));
+    CStandinProcess standin;
+    const int port = standin.port();
+    QDir(standin.path()).mkpath(QStringLiteral("tarvo/binarylog"));
+    QDir(standin.path()).mkpath(QStringLiteral("scenario"));
+    const QString scenario = standin.filePath(QStringLiteral("scenario"));
     if (!writeFile(scenario + QStringLiteral("/final.xml"), makeGetNodesReply(k_nodes).toUtf8())
         || !writeFile(scenario + QStringLiteral("/scenario.json"),
                       R"({"routes": [{"method": "POST", "path": "/session/*/complex/*/getstatus",
                           "replies": [{"body_file": "final.xml"}]}]})")) {
-        std::fprintf(stderr, "finalreply_bench: cannot write the scenario in %s\n", qPrintable(temp.path()));
+        std::fprintf(stderr, "finalreply_bench: cannot write the scenario in %s\n", qPrintable(standin.path()));
         return 1;
     }
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARVO_STANDIN_SCENARIO"), scenario);
-    QProcess standin;
-    standin.setProcessEnvironment(env);
-    standin.setStandardOutputFile(QProcess::nullDevice());
-    standin.start(binDir + QStringLiteral("/tarvo_service_x64"), {QStringLiteral("-debuglogdir"), temp.path()});
-    bool ready = standin.waitForStarted(10000);
-    for (int i = 0; ready && i < 400 && !loopback::canConnect(port); ++i)
-        QThread::msleep(25);
-    if (!ready || !loopback::canConnect(port)) {
+    if (!standin.start(binDir, {{QStringLiteral("TARVO_STANDIN_SCENARIO"), scenario}})) {
         std::fprintf(stderr, "finalreply_bench: the stand-in engine did not start from %s\n", qPrintable(binDir));
         return 1;
     }
@@ -144,7 +124,6 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     CGlobal::cleanUpTransferLibrary();
-    standin.kill();
-    standin.waitForFinished(5000);
+    standin.stop();
     return 0;
 }

@@ -11,9 +11,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -22,7 +19,7 @@
 
 #include <cstdio>
 
-#include "support/loopbackports.h"
+#include "standinprocess.h"
 #include "engine/httpconnection.h"
 #include "runtime/global.h"
 
@@ -40,9 +37,6 @@ struct CBenchSetup
     int port = 0;
 };
 CBenchSetup g_setup;
-
-using loopback::canConnect;
-using loopback::freePort;
 
 // Runs a program to its end; its exit code, or -1 when it could not run.
 int runProgram(const QString &program, const QStringList &args, const QProcessEnvironment &env)
@@ -101,26 +95,11 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
 
     g_setup.binDir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tarvo/x64"));
-    QTemporaryDir temp;
-    g_setup.tempDir = temp.path();
-    g_setup.port = freePort();
-    QDir(temp.path()).mkpath(QStringLiteral("tarvo/binarylog"));
-    {
-        QSettings ini(temp.filePath(QStringLiteral("tarvo/tarvo.ini")), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("HTTP/ssl_port"), g_setup.port);
-        ini.setValue(QStringLiteral("HTTP/port"), g_setup.port - 1);
-        ini.setValue(QStringLiteral("FTP/port"), QStringLiteral("disabled"));
-    }
-    QProcess standin;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARVO_STANDIN_INSTANCE_FILE"), temp.filePath(QStringLiteral("instance#")));
-    standin.setProcessEnvironment(env);
-    standin.setStandardOutputFile(QProcess::nullDevice());
-    standin.start(g_setup.binDir + QStringLiteral("/tarvo_service_x64"), {QStringLiteral("-debuglogdir"), temp.path()});
-    bool ready = standin.waitForStarted(10000);
-    for (int i = 0; ready && i < 400 && !canConnect(g_setup.port); ++i)
-        QThread::msleep(25);
-    if (!ready || !canConnect(g_setup.port)) {
+    CStandinProcess standin;
+    g_setup.tempDir = standin.path();
+    g_setup.port = standin.port();
+    QDir(standin.path()).mkpath(QStringLiteral("tarvo/binarylog"));
+    if (!standin.start(g_setup.binDir, {{QStringLiteral("TARVO_STANDIN_INSTANCE_FILE"), standin.filePath(QStringLiteral("instance#"))}})) {
         std::fprintf(stderr, "getenginestatus_bench: the stand-in engine did not start from %s\n", qPrintable(g_setup.binDir));
         return 1;
     }
@@ -146,7 +125,6 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     CGlobal::cleanUpTransferLibrary();
-    standin.kill();
-    standin.waitForFinished(5000);
+    standin.stop();
     return 0;
 }

@@ -12,10 +12,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -30,7 +26,7 @@
 #include <vector>
 
 #include "clienttransport.h"
-#include "support/loopbackports.h"
+#include "standinprocess.h"
 #include "engine/httpconnection.h"
 #include "runtime/global.h"
 
@@ -59,9 +55,6 @@ size_t discard(void *, size_t size, size_t count, void *)
 {
     return size * count;
 }
-
-using loopback::canConnect;
-using loopback::freePort;
 
 void BM_CHttpConnectionPost(benchmark::State &state)
 {
@@ -144,30 +137,15 @@ int main(int argc, char **argv)
 
     // The bench program sits in <build>/bench, the bin directory in <build>/tarvo/x64.
     const QString binDir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tarvo/x64"));
-    QTemporaryDir temp;
-    const int port = freePort();
-    QDir(temp.path()).mkpath(QStringLiteral("tarvo/binarylog"));
-    {
-        QSettings ini(temp.filePath(QStringLiteral("tarvo/tarvo.ini")), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("HTTP/ssl_port"), port);
-        ini.setValue(QStringLiteral("HTTP/port"), port - 1);
-        ini.setValue(QStringLiteral("FTP/port"), QStringLiteral("disabled"));
-    }
-    QProcess standin;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARVO_STANDIN_INSTANCE_FILE"), temp.filePath(QStringLiteral("instance#")));
-    standin.setProcessEnvironment(env);
-    standin.setStandardOutputFile(QProcess::nullDevice());
-    standin.start(binDir + QStringLiteral("/tarvo_service_x64"), {QStringLiteral("-debuglogdir"), temp.path()});
-    bool ready = standin.waitForStarted(10000);
-    for (int i = 0; ready && i < 400 && !canConnect(port); ++i)
-        QThread::msleep(25);
-    if (!ready || !canConnect(port)) {
+    CStandinProcess standin;
+    const int port = standin.port();
+    QDir(standin.path()).mkpath(QStringLiteral("tarvo/binarylog"));
+    if (!standin.start(binDir, {{QStringLiteral("TARVO_STANDIN_INSTANCE_FILE"), standin.filePath(QStringLiteral("instance#"))}})) {
         std::fprintf(stderr, "http_bench: the stand-in engine did not start from %s\n", qPrintable(binDir));
         return 1;
     }
 
-    startClientTransport(binDir, temp.filePath(QStringLiteral("tarvo/binarylog/bench.log")), QStringLiteral("http_bench"));
+    startClientTransport(binDir, standin.filePath(QStringLiteral("tarvo/binarylog/bench.log")), QStringLiteral("http_bench"));
 
     g_engine.url = QStringLiteral("https://localhost:%1/Session/create").arg(port);
     g_engine.caFile = CGlobal::engineCertificatePath();
@@ -178,7 +156,6 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     stopClientTransport();
-    standin.kill();
-    standin.waitForFinished(5000);
+    standin.stop();
     return 0;
 }

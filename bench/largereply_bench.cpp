@@ -15,11 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -29,7 +25,7 @@
 
 #include "clienttransport.h"
 #include "getnodesreply.h"
-#include "support/loopbackports.h"
+#include "standinprocess.h"
 #include "engine/httpconnection.h"
 #include "runtime/global.h"
 
@@ -50,8 +46,7 @@ const char k_sessionId[] = "5f0c2a7e-3b1d-4c88-9a61-d2f7e0b4c913";
 // with the same getnodes-shaped document.
 struct CSizedEngine
 {
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<QProcess> process;
+    std::unique_ptr<CStandinProcess> standin;
     int port = 0;
     qint64 replyBytes = 0;
 };
@@ -60,16 +55,9 @@ QString g_logPath;
 
 bool startEngine(const QString &binDir, int nodes, CSizedEngine &engine)
 {
-    engine.folder = std::make_unique<QTemporaryDir>();
-    const QDir dir(engine.folder->path());
-    engine.port = loopback::freePort();
-    dir.mkpath(QStringLiteral("tarvo"));
-    {
-        QSettings ini(dir.filePath(QStringLiteral("tarvo/tarvo.ini")), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("HTTP/ssl_port"), engine.port);
-        ini.setValue(QStringLiteral("HTTP/port"), engine.port - 1);
-        ini.setValue(QStringLiteral("FTP/port"), QStringLiteral("disabled"));
-    }
+    engine.standin = std::make_unique<CStandinProcess>();
+    const QDir dir(engine.standin->path());
+    engine.port = engine.standin->port();
     QFile reply(dir.filePath(QStringLiteral("reply.xml")));
     const QByteArray body = makeGetNodesReply(nodes).toUtf8();
     engine.replyBytes = body.size();
@@ -91,18 +79,8 @@ bool startEngine(const QString &binDir, int nodes, CSizedEngine &engine)
     scenario.write(QJsonDocument(QJsonObject{{QStringLiteral("routes"), routes}}).toJson());
     scenario.close();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARVO_STANDIN_SCENARIO"), dir.path());
-    env.insert(QStringLiteral("TARVO_STANDIN_INSTANCE_FILE"), dir.filePath(QStringLiteral("instance#")));
-    engine.process = std::make_unique<QProcess>();
-    engine.process->setProcessEnvironment(env);
-    engine.process->setStandardOutputFile(QProcess::nullDevice());
-    engine.process->start(binDir + QStringLiteral("/tarvo_service_x64"), {QStringLiteral("-debuglogdir"), dir.path()});
-    if (!engine.process->waitForStarted(10000))
-        return false;
-    for (int i = 0; i < 400 && !loopback::canConnect(engine.port); ++i)
-        QThread::msleep(25);
-    return loopback::canConnect(engine.port);
+    return engine.standin->start(binDir, {{QStringLiteral("TARVO_STANDIN_SCENARIO"), dir.path()},
+                                          {QStringLiteral("TARVO_STANDIN_INSTANCE_FILE"), dir.filePath(QStringLiteral("instance#"))}});
 }
 
 void exchange(benchmark::State &state, const QString &path, const QByteArray &body)
@@ -195,9 +173,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     stopClientTransport();
-    for (auto &entry : g_engines) {
-        entry.second.process->kill();
-        entry.second.process->waitForFinished(5000);
-    }
+    for (auto &entry : g_engines)
+        entry.second.standin->stop();
     return 0;
 }
