@@ -9,6 +9,7 @@
 #include "datamodel/jintent.h"
 #include "runtime/global.h"
 #include "runtime/logger.h"
+#include "programlogger.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,14 +92,7 @@ public:
     CBenchLogger()
     {
         const QString path = m_dir.filePath(QStringLiteral("bench.log"));
-        auto *logger = new CLogger(QStringLiteral("Global"), 1);
-        logger->setStyle(3);
-        logger->setColumnWidth(0, 30);
-        logger->setColumnWidth(1, 100);
-        logger->setDebug(true);
-        logger->init();
-        logger->addLogFile(path, QStringLiteral("bench"));
-        CGlobal::gp_logger = logger;
+        CGlobal::gp_logger = newProgramLogger(path);
         CGlobal::g_gLogFilepath = path;
     }
     ~CBenchLogger()

@@ -1,3 +1,4 @@
+#include "programlogger.h"
 #include "runtime/logger.h"
 
 #include <QFile>
@@ -15,13 +16,7 @@ static void BM_SynchronousLogger100kEntries(benchmark::State &state)
         state.PauseTiming();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("bench.log"));
-        auto *logger = new CLogger(QStringLiteral("Global"), 1);
-        logger->setStyle(3);
-        logger->setColumnWidth(0, 30);
-        logger->setColumnWidth(1, 100);
-        logger->setDebug(true);
-        logger->init();
-        logger->addLogFile(path, QStringLiteral("bench"));
+        auto *logger = newProgramLogger(path);
         state.ResumeTiming();
 
         for (int i = 0; i < entries; ++i)
