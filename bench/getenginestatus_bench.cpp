@@ -99,7 +99,7 @@ int main(int argc, char **argv)
     g_setup.tempDir = standin.path();
     g_setup.port = standin.port();
     QDir(standin.path()).mkpath(QStringLiteral("tarvo/binarylog"));
-    if (!standin.start(g_setup.binDir, {{QStringLiteral("TARVO_STANDIN_INSTANCE_FILE"), standin.filePath(QStringLiteral("instance#"))}})) {
+    if (!standin.start(g_setup.binDir)) {
         std::fprintf(stderr, "getenginestatus_bench: the stand-in engine did not start from %s\n", qPrintable(g_setup.binDir));
         return 1;
     }

@@ -140,7 +140,7 @@ int main(int argc, char **argv)
     CStandinProcess standin;
     const int port = standin.port();
     QDir(standin.path()).mkpath(QStringLiteral("tarvo/binarylog"));
-    if (!standin.start(binDir, {{QStringLiteral("TARVO_STANDIN_INSTANCE_FILE"), standin.filePath(QStringLiteral("instance#"))}})) {
+    if (!standin.start(binDir)) {
         std::fprintf(stderr, "http_bench: the stand-in engine did not start from %s\n", qPrintable(binDir));
         return 1;
     }

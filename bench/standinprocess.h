@@ -36,10 +36,12 @@ public:
     int port() const { return m_port; }
 
     // Starts tarvo_service_x64 of binDir with these variables added to the environment;
-    // false when it does not start or its port does not answer within ten seconds.
-    bool start(const QString &binDir, const QList<std::pair<QString, QString>> &variables)
+    // false when it does not start or its port does not answer within ten seconds. Its
+    // instance file stays in the private base unless a variable names another.
+    bool start(const QString &binDir, const QList<std::pair<QString, QString>> &variables = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TARVO_STANDIN_INSTANCE_FILE"), filePath(QStringLiteral("instance#")));
         for (const auto &variable : variables)
             env.insert(variable.first, variable.second);
         m_process.setProcessEnvironment(env);
