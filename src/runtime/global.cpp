@@ -30,6 +30,7 @@ QString CGlobal::g_mode;
 bool CGlobal::m_isVerboseMode = false;
 bool CGlobal::g_appSettingsDone = false;
 CGlobal::ShellWaits CGlobal::g_shellWaits = {30000, 60000, 5000};
+CGlobal::GetLogsWaits CGlobal::g_getLogsWaits = {30000, 300000};
 int CGlobal::g_consoleReturnCode = 3;
 
 const int CGlobal::g_consoleReturnCodeTable[23] = {

@@ -84,6 +84,12 @@ public:
         int retryPauseMs;
     };
     static ShellWaits g_shellWaits;
+    // Waits of the log-gathering script's run; tests shorten them.
+    struct GetLogsWaits {
+        int startMs;
+        int finishMs;
+    };
+    static GetLogsWaits g_getLogsWaits;
     static int g_consoleReturnCode;
 
     // Console result r (-3..19) at index r + 3.
