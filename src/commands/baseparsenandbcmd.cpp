@@ -2,43 +2,12 @@
 
 #include "commands/baseparsenandbcmd.h"
 
+#include "commands/replyentries.h"
 #include "messages/textfill.h"
 #include "options/baselineoptions.h"
 #include "runtime/global.h"
 
 namespace TarvoBinary {
-
-namespace {
-
-QString textOf(const JSharedPtr &tree, const QString &key)
-{
-    bool found = false;
-    return tree->getString(key, found);
-}
-
-int intOf(const JSharedPtr &tree, const QString &key)
-{
-    bool found = false;
-    return tree->getInt(key, found);
-}
-
-// The entries of a container child, one element or several alike; none when the container
-// is absent or plain text.
-JIntentList entriesOf(const JSharedPtr &reply, const QString &container, const QString &entry)
-{
-    bool found = false;
-    if (!reply || !reply->contains(container))
-        return JIntentList();
-    const JSharedPtr child = reply->getIntent(container, found);
-    if (!child)
-        return JIntentList();
-    child->toList(entry);
-    JIntentList list = child->getIntentList(entry, found);
-    list.removeAll(JSharedPtr());
-    return list;
-}
-
-} // namespace
 
 CBaseParseNAndBCmd::CBaseParseNAndBCmd() = default;
 
@@ -51,38 +20,38 @@ QString CBaseParseNAndBCmd::displayName() const
 
 void CBaseParseNAndBCmd::parseNodes(const JSharedPtr &reply)
 {
-    for (const JSharedPtr &node : entriesOf(reply, QStringLiteral("nodes"), QStringLiteral("node"))) {
+    for (const JSharedPtr &node : replyEntries(reply, QStringLiteral("nodes"), QStringLiteral("node"))) {
         CNodeResultRecord record;
-        record.code = intOf(node, QStringLiteral("jcode"));
-        record.message = errorMessage(record.code, textOf(node, QStringLiteral("jmessage")));
-        record.type = textOf(node, QStringLiteral("type"));
-        record.exists = intOf(node, QStringLiteral("exists"));
+        record.code = replyInt(node, QStringLiteral("jcode"));
+        record.message = errorMessage(record.code, replyText(node, QStringLiteral("jmessage")));
+        record.type = replyText(node, QStringLiteral("type"));
+        record.exists = replyInt(node, QStringLiteral("exists"));
         if (node->contains(QStringLiteral("node_status_jcode")))
-            record.nodeStatusCode = intOf(node, QStringLiteral("node_status_jcode"));
+            record.nodeStatusCode = replyInt(node, QStringLiteral("node_status_jcode"));
         // Presence decides, not content.
         if (node->contains(QStringLiteral("ip"))) {
-            record.name = textOf(node, QStringLiteral("ip"));
+            record.name = replyText(node, QStringLiteral("ip"));
         } else if (node->contains(QStringLiteral("ipv6"))) {
-            record.name = textOf(node, QStringLiteral("ipv6"));
+            record.name = replyText(node, QStringLiteral("ipv6"));
         } else if (node->contains(QStringLiteral("domain_name"))) {
-            record.name = textOf(node, QStringLiteral("domain_name"));
+            record.name = replyText(node, QStringLiteral("domain_name"));
             if (record.name.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
                 record.name = QStringLiteral("localhost");
         }
         if (node->contains(QStringLiteral("node_name")))
-            record.name = textOf(node, QStringLiteral("node_name"));
+            record.name = replyText(node, QStringLiteral("node_name"));
         bool found = false;
         const JSharedPtr status =
             node->contains(QStringLiteral("node_status")) ? node->getIntent(QStringLiteral("node_status"), found)
                                                           : JSharedPtr();
         if (status) {
-            record.statusName = textOf(status, QStringLiteral("node_name"));
-            record.nodeState = textOf(status, QStringLiteral("node_state"));
-            record.nodePhase = textOf(status, QStringLiteral("node_phase"));
-            record.nodeStatus = textOf(status, QStringLiteral("node_status"));
-            record.componentPath = textOf(status, QStringLiteral("component_path"));
-            record.statusType = textOf(status, QStringLiteral("type"));
-            const QString warnings = textOf(status, QStringLiteral("warnings"));
+            record.statusName = replyText(status, QStringLiteral("node_name"));
+            record.nodeState = replyText(status, QStringLiteral("node_state"));
+            record.nodePhase = replyText(status, QStringLiteral("node_phase"));
+            record.nodeStatus = replyText(status, QStringLiteral("node_status"));
+            record.componentPath = replyText(status, QStringLiteral("component_path"));
+            record.statusType = replyText(status, QStringLiteral("type"));
+            const QString warnings = replyText(status, QStringLiteral("warnings"));
             if (!warnings.isEmpty())
                 record.warnings = CGlobal::stripEngineWarnings(warnings);
             if (record.componentPath.isEmpty()
@@ -95,14 +64,14 @@ void CBaseParseNAndBCmd::parseNodes(const JSharedPtr &reply)
 
 void CBaseParseNAndBCmd::parseBaselines(const JSharedPtr &reply)
 {
-    for (const JSharedPtr &baseline : entriesOf(reply, QStringLiteral("baselines"), QStringLiteral("baseline"))) {
+    for (const JSharedPtr &baseline : replyEntries(reply, QStringLiteral("baselines"), QStringLiteral("baseline"))) {
         CBaselineResultRecord record;
-        record.code = intOf(baseline, QStringLiteral("jcode"));
-        record.message = errorMessage(record.code, textOf(baseline, QStringLiteral("jmessage")));
-        record.uri = textOf(baseline, QStringLiteral("uri"));
-        record.version = textOf(baseline, QStringLiteral("baseline_version"));
-        record.name = textOf(baseline, QStringLiteral("baseline_name"));
-        record.exists = intOf(baseline, QStringLiteral("exists"));
+        record.code = replyInt(baseline, QStringLiteral("jcode"));
+        record.message = errorMessage(record.code, replyText(baseline, QStringLiteral("jmessage")));
+        record.uri = replyText(baseline, QStringLiteral("uri"));
+        record.version = replyText(baseline, QStringLiteral("baseline_version"));
+        record.name = replyText(baseline, QStringLiteral("baseline_name"));
+        record.exists = replyInt(baseline, QStringLiteral("exists"));
         m_baselineResults.append(record);
     }
 }

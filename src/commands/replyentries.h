@@ -1,0 +1,24 @@
+#pragma once
+// Small reads of reply trees shared by the result readers.
+
+#include <QString>
+#include <QStringList>
+
+#include "datamodel/jintent.h"
+
+namespace TarvoBinary {
+
+// The entries of a container child, one element or several alike; none when the container
+// is absent or plain text.
+JIntentList replyEntries(const JSharedPtr &reply, const QString &container, const QString &entry);
+
+// A member's text; empty when absent.
+QString replyText(const JSharedPtr &tree, const QString &key);
+
+// A member's integer; the missing-member value when absent.
+int replyInt(const JSharedPtr &tree, const QString &key);
+
+// The text of the first of the keys the element holds; empty when it holds none.
+QString firstPresentText(const JSharedPtr &tree, const QStringList &keys);
+
+}  // namespace TarvoBinary
