@@ -1,6 +1,7 @@
 #include "engineworld.h"
 
 #include "attributedata.h"
+#include "finalcommanddata.h"
 #include "listingdata.h"
 #include "nodetaskdata.h"
 #include "updatelistdata.h"
@@ -210,7 +211,8 @@ CCannedReply CEngineWorld::complexCommand(const QRegularExpressionMatch &match, 
     const QString taskId = m_tasks.start(command);
     // Each family of the small world answers the words it knows and leaves the rest.
     using DataFor = QByteArray (*)(const QString &, const QByteArray &, const CPayloadReader *);
-    static const DataFor k_families[] = {listingData, nodeAttributesData, nodeTaskData, updateListData};
+    static const DataFor k_families[] = {listingData, nodeAttributesData, nodeTaskData, updateListData,
+                                         finalCommandData};
     QByteArray data;
     for (DataFor family : k_families) {
         data = family(command, body, mp_payloadReader);
