@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One console session against the engine of the bin directory given (the stand-in in a
-# build tree): login, getenginestatus, shutdownengine, each printing what the engine
-# answered. Its temp directory and settings file are private to this session and removed
+# build tree): login, getenginestatus, getnodes, getlogs, shutdownengine, each printing what
+# it answered. Its temp directory and settings file are private to this session and removed
 # at the end, with the engine's instance file when it names them; the engine the login
 # started is gone when the script ends.
 set -uo pipefail
@@ -56,5 +56,8 @@ run getenginestatus
 run getnodes
 [ $? -eq 3 ] || exit 1
 run getnodes 192.0.2.11 --details
+[ $? -eq 3 ] || exit 1
+# No engine takes part: the build tree's stand-in gatherlogs.sh names what it was given.
+run getlogs
 [ $? -eq 3 ] || exit 1
 run shutdownengine || exit 1

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing and builds the client and the stand-in engine. Without
 # arguments it then runs one console session against the stand-in (login,
-# getenginestatus, getnodes, getnodes <address> --details, shutdownengine; nothing is
+# getenginestatus, getnodes, getnodes <address> --details, getlogs, shutdownengine; nothing is
 # left running); with arguments it runs the client with them from its bin directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
