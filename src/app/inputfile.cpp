@@ -98,7 +98,6 @@ int CManager::parseLegacyCommandLine(int argc, char **argv)
     }
     CLegacyOptions &parser = *m_legacyOptionParser;
 
-    int result = 0;
     for (int i = 1; i < argc; ++i) {
         const QString word = QString::fromUtf8(argv[i]);
         if (!isOneOf(optionName(word, false), {"inputfile", "inputfileenc"})) {
@@ -110,11 +109,14 @@ int CManager::parseLegacyCommandLine(int argc, char **argv)
             return -1;
         if (readInputFile(m_inputFilePath) != 0)
             return -1;
-        result = parser.parseInputFile(&m_inputFile, &m_inputStream, &m_deleteInputFile, m_legacyCommandOptions);
+        // A malformed or refused section ends the parse at once: a later input-file word
+        // would otherwise hide it.
+        const int result =
+            parser.parseInputFile(&m_inputFile, &m_inputStream, &m_deleteInputFile, m_legacyCommandOptions);
+        if (result != 0)
+            return result;
         ++i; // the file's path
     }
-    if (result != 0)
-        return result;
 
     if (parser.m_inputFileMode)
         m_arguments = parser.m_collectedArguments;

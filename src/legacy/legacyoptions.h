@@ -1,7 +1,6 @@
 #pragma once
 // The legacy option parser: the "/" switch syntax and the input file, read into the
-// executor's record lists and the settings record. The input file comes later; until
-// then it is refused plainly.
+// executor's record lists and the settings record.
 //
 // Layout of the parser in src/legacy; a listing groups it under "legacyparse":
 //   legacyoptions.{h,cpp}          this object, its state and its clearing, the option
@@ -20,7 +19,6 @@
 //   legacyparsecomponentkeys.cpp   the component configuration keys of the input file
 //   legacyparserows.h              what the handler families share: filing a record in
 //                                  several lists, the refusal forms
-//   legacyparseoperations.cpp      what is refused before the input file exists
 //
 // The controller's half lives in src/app: legacyprescan.* is the first pass over the
 // words, inputfile.cpp finds, unlocks and reads the input file and calls this parser,
@@ -76,6 +74,8 @@ public:
     // ---- Vocabulary (legacyparsevocabulary.cpp) ----
     void buildOptionTables();
     void buildOptionMaps();
+    // Fills each of the two input-file key maps that is empty.
+    void buildInputFileKeyMaps();
 
     // ---- The command-line walk and the dispatch (legacyparsedriver.cpp) ----
     int parseCommandLine(QStringList &args, CLegacyCommandOptions *executor, CSessionSettings *settings);
@@ -106,9 +106,23 @@ public:
     // A schedule value "MMddyyyy hh:mm" as local time; invalid when it does not read.
     static QDateTime readScheduleTime(const QString &value);
 
-    // ---- Refused until it exists (legacyparseoperations.cpp) ----
+    // ---- The input file (legacyparseinputfile.cpp, legacyparsecomponentkeys.cpp) ----
+    // Reads the file's lines into m_collectedArguments and component configuration
+    // records; 0, or -1 after a malformed or refused section. Error 190 (-1) and error
+    // 228 (-2) end the process here. The file is removed after a read that returns 0
+    // when *deleteAfterRead is set.
     int parseInputFile(QIODevice *file, QTextStream *stream, bool *deleteAfterRead,
                        CLegacyCommandOptions *executor);
+    // The option word of a key: "Yes" or "No" choose the flag keys, any other value the
+    // value keys; a key the chosen map lacks is error 190. "/save_install_set" turns
+    // "No" into "No_Default".
+    QString optionForInputFileKey(const QString &key, QString &value);
+    // A comma-separated value appended as one option word and value per item; false when
+    // the value is no list (or one of the keys whose values pass whole).
+    bool expandCommaList(const QString &key, const QString &value);
+    // A top-level component configuration key filed as its record; false for any other
+    // key. A value the key does not allow ends the process with -2.
+    bool handleComponentConfigKey(const QString &key, const QString &value, CLegacyCommandOptions *executor);
 
     // ---- Members, in their fixed order ----
     // The legacy words under parse, as typed.

@@ -1,4 +1,5 @@
-// The legacy vocabulary: the flag and value options, the aliases and the option numbers.
+// The legacy vocabulary: the flag and value options, the aliases, the option numbers and
+// the input-file keys.
 // tests/legacy/legacyvocabulary_test.cpp holds its rules (disjoint lists, one name per
 // number, aliases resolved in one step, categories covering their number ranges).
 
@@ -90,6 +91,132 @@ const char *const k_numberedOptions[] = {
     "schedule_deploy_from", "schedule_deploy_to", "exclude_npar_fw", "webserver_log",
 };
 
+// Input-file keys and the option words they stand for, in the order of insertion.
+// "inventoryreport" is entered twice, both times for the same word. "exclude_plax_fw" is a
+// flag key for option 100's word: as a value key its word was none the vocabulary knows.
+const char *const k_inputFileFlagKeys[][2] = {
+    {"silent", "/silent"},
+    {"expressinstall", "/express_install"},
+    {"usesudo", "/use_sudo"},
+    {"open_firewall", "/open_firewall"},
+    {"overridedb", "/overridedb"},
+    {"serviceonly", "/serviceonly"},
+    {"webserverlog", "/webserver_log"},
+    {"localhost_only", "/localhost_only"},
+    {"non_reboot_only", "/non_reboot_only"},
+    {"forceall", "/force:all"},
+    {"forcerom", "/force:rom"},
+    {"forcesoftware", "/force:software"},
+    {"forcebundle", "/force:bundle"},
+    {"downgrade", "/downgrade"},
+    {"rewrite", "/rewrite"},
+    {"rebootallowed", "/reboot"},
+    {"rebootalways", "/reboot_always"},
+    {"rebootrequired", "/reboot_always"},
+    {"allowupdatebundle", "/allow_update_to_bundle"},
+    {"allownonbundleupdates", "/allow_non_bundle_components"},
+    {"skiptarget", "/override_existing_connection"},
+    {"uselatest", "/use_latest"},
+    {"dryrun", "/dryrun"},
+    {"nomgmt", "/no_mgmt"},
+    {"usewmi", "/use_wmi"},
+    {"usevelm", "/use_velm"},
+    {"usesnmp", "/use_snmp"},
+    {"romonly", "/romonly"},
+    {"verbose", "/verbose"},
+    {"veryv", "/verbose"},
+    {"veryverbose", "/verbose"},
+    {"softwareonly", "/softwareonly"},
+    {"usecurrentcredential", "/current_credential"},
+    {"ignorewarnings", "/ignore_warnings"},
+    {"tpmbypass", "/tpmbypass"},
+    {"ignoretpm", "/ignore_tpm"},
+    {"deleteinputfile", "/deleteinputfile"},
+    {"report", "/report"},
+    {"inventoryreport", "/inventory_report"},
+    {"firmwarereport", "/firmware_report"},
+    {"dependencyreport", "/dependency_report"},
+    {"installedreport", "/installed_report"},
+    {"combinedreport", "/combined_report"},
+    {"inventoryreport", "/inventory_report"},
+    {"firmware_report", "/firmware_report"},
+    {"dependency_report", "/dependency_report"},
+    {"installed_report", "/installed_report"},
+    {"combined_report", "/combined_report"},
+    {"inventory_report", "/inventory_report"},
+    {"usesshkey", "/use_sshkey"},
+    {"skip_prereqs", "/skip_prereqs"},
+    {"stageonly", "/stage_only"},
+    {"saveinstallset", "/save_install_set"},
+    {"updateexistingrecoveryset", "/update_existing_recoveryset"},
+    {"clearvemraupdatelist", "/clear_vemra_update_list"},
+    {"manuallymanagevemrarepository", "/manually_manage_Vemra_repository"},
+    {"skipmissingcompsig", "/skip_missing_compsig"},
+    {"cleanuponexit", "/cleanup_onexit"},
+    {"cleanupallonexit", "/cleanupall_onexit"},
+    {"exclude_plax_fw", "/exclude_npar_fw"},
+};
+
+const char *const k_inputFileValueKeys[][2] = {
+    {"host", "/target"},
+    {"uid", "/username"},
+    {"pwd", "/password"},
+    {"targettype", "/targettype"},
+    {"sourcepath", "/use_location"},
+    {"installsetname", "/install_set_name"},
+    {"installsetdescription", "/install_set_description"},
+    {"usevemrasaved", "/use_vemra_saved"},
+    {"vcenter_host", "/vcenter_host"},
+    {"vcenter_username", "/vcenter_username"},
+    {"vcenter_password", "/vcenter_password"},
+    {"suusername", "/su_username"},
+    {"supassword", "/su_password"},
+    {"import_configuration", "/import_configuration"},
+    {"componentslist", "/component"},
+    {"ignoreerrors", "/continue_on_error"},
+    {"rebootmessage", "/reboot_message"},
+    {"rebootdelay", "/reboot_delay"},
+    {"bundleslist", "/bundle"},
+    {"ebrinuid", "/ebrin_username"},
+    {"ebrinuser", "/ebrin_username"},
+    {"ebrinusername", "/ebrin_username"},
+    {"ebrinpwd", "/ebrin_password"},
+    {"ebrinpassword", "/ebrin_password"},
+    {"unc_username", "/unc_username"},
+    {"unc_password", "/unc_password"},
+    {"onfaileddependency", "/on_failed_dependency"},
+    {"logfilename", "/logdir"},
+    {"debuglogdir", "/debuglogdir"},
+    {"reportdir", "/reportdir"},
+    {"updatetype", "/update_type"},
+    {"devicelist", "/device_list"},
+    {"rebootlist", "/reboot_list"},
+    {"switch_username", "/switch_username"},
+    {"switch_password", "/switch_password"},
+    {"switch_enable", "/switch_enable"},
+    {"switchb_username", "/switchb_username"},
+    {"switchb_password", "/switchb_password"},
+    {"switchb_enable", "/switchb_enable"},
+    {"ethactorder", "/ethactorder"},
+    {"ethactdelay", "/ethactdelay"},
+    {"fcactorder", "/fcactorder"},
+    {"fcactdelay", "/fcactdelay"},
+    {"encryption_key", "/encryption_key"},
+    {"vemra_username", "/vemra_username"},
+    {"vemra_password", "/vemra_password"},
+    {"scheduledeployfrom", "/schedule_deploy_from"},
+    {"scheduledeployto", "/schedule_deploy_to"},
+};
+
+template <size_t N>
+void insertPairs(QMap<QString, QString> &map, const char *const (&pairs)[N][2])
+{
+    if (!map.isEmpty())
+        return;
+    for (const auto &pair : pairs)
+        map.insert(QLatin1String(pair[0]), QLatin1String(pair[1]));
+}
+
 template <size_t N>
 void appendNames(QStringList &list, const char *const (&names)[N])
 {
@@ -118,6 +245,12 @@ void CLegacyOptions::buildOptionMaps()
         for (const char *name : k_numberedOptions)
             m_optionIds.insert(QLatin1String(name), number++);
     }
+}
+
+void CLegacyOptions::buildInputFileKeyMaps()
+{
+    insertPairs(m_inputFileValueKeys, k_inputFileValueKeys);
+    insertPairs(m_inputFileFlagKeys, k_inputFileFlagKeys);
 }
 
 } // namespace TarvoBinary
