@@ -9,8 +9,8 @@
 //                                  options, input-file keys), beside a test of its rules
 //   legacyparsedriver.cpp          the command-line walk and the option dispatch; category
 //                                  routing is a table
-//   legacyparseinputfile.cpp       the input file: its reader, its keys, key lookup and
-//                                  value lists
+//   legacyparseinputfile.cpp       the input file: its reader, key lookup and value
+//                                  lists (the key tables stand with the vocabulary)
 //   legacyparsedeploy.cpp          the deploy, install-set and schedule options
 //   legacyparsetargets.cpp         the target and credential options
 //   legacyparselocations.cpp       the location and bundle options
