@@ -1,14 +1,111 @@
 #include "commands/getcomponentlogscmd.h"
 
+#include "messages/textfill.h"
 #include "options/nodeoptions.h"
+#include "runtime/global.h"
 
 namespace TarvoBinary {
+
+namespace {
+
+QString text(const JSharedPtr &tree, const char *key)
+{
+    bool found = false;
+    return tree->getString(QLatin1String(key), found);
+}
+
+JSharedPtr childTree(const JSharedPtr &tree, const char *key)
+{
+    bool found = false;
+    return tree->contains(QLatin1String(key)) ? tree->getIntent(QLatin1String(key), found) : JSharedPtr();
+}
+
+JIntentList entries(const JSharedPtr &tree, const char *key)
+{
+    bool found = false;
+    tree->toList(QLatin1String(key));
+    return tree->getIntentList(QLatin1String(key), found);
+}
+
+QString info(InfoNumber number, const QStringList &values)
+{
+    return fillPlaceholders(CGlobal::g_strings.getInfo(number), values);
+}
+
+} // namespace
 
 CGetComponentLogsCmd::CGetComponentLogsCmd()
 {
     m_options.append(new CNodesOption(2));
+    m_requestBuilt = true;
 }
 
 CGetComponentLogsCmd::~CGetComponentLogsCmd() = default;
+
+void CGetComponentLogsCmd::buildRequest(CSessionSettings &, QByteArray &body)
+{
+    body.clear();
+    if (!m_allNodes) {
+        body = bodyText(bodyFromGivenOptions());
+        return;
+    }
+    // An empty "nodes" asks for every node's logs.
+    const JSharedPtr root = CBaseOption::createIntent(QStringLiteral("japi"));
+    root->setIntent(QStringLiteral("nodes"), JSharedPtr(new CJIntent));
+    body = bodyText(root);
+}
+
+void CGetComponentLogsCmd::parseNodes(const JSharedPtr &reply)
+{
+    const JSharedPtr nodes = reply ? childTree(reply, "nodes") : JSharedPtr();
+    if (!nodes)
+        return;
+    for (const JSharedPtr &node : entries(nodes, "node")) {
+        if (!node)
+            continue;
+        CNodeLogRecord record;
+        bool found = false;
+        record.code = node->getInt(QStringLiteral("jcode"), found);
+        record.message = errorMessage(record.code, text(node, "jmessage"));
+        record.nodeId = text(node, "node_id");
+        // Presence decides, not content.
+        for (const char *key : {"ip", "ipv6", "domain_name"}) {
+            if (node->contains(QLatin1String(key))) {
+                record.address = text(node, key);
+                break;
+            }
+        }
+        if (record.address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+            record.address = QStringLiteral("localhost");
+        if (const JSharedPtr components = childTree(node, "components")) {
+            for (const JSharedPtr &component : entries(components, "component")) {
+                if (!component)
+                    continue;
+                const QString log = text(component, "component_log");
+                if (!log.isEmpty())
+                    record.componentLogs.append({text(component, "component_id"), log});
+            }
+        }
+        m_nodeLogs.append(record);
+    }
+}
+
+void CGetComponentLogsCmd::printResult()
+{
+    int count = 0;
+    for (const CNodeLogRecord &node : qAsConst(m_nodeLogs)) {
+        const QString number = QString::number(++count);
+        if (node.code != 0) {
+            TARVO_SAY(0, info(INFO_56, {number, node.address, node.message}));
+        } else {
+            TARVO_SAY(0, info(INFO_58, {number, node.address}));
+            if (node.componentLogs.isEmpty())
+                TARVO_SAY(0, info(INFO_59, {}));
+            for (const auto &log : node.componentLogs)
+                TARVO_SAY(0, info(INFO_60, {log.first, log.second}));
+        }
+        CGlobal::updateConsoleReturnCode(node.code);
+    }
+}
 
 }  // namespace TarvoBinary
