@@ -3,6 +3,7 @@
 #include "attributedata.h"
 #include "finalcommanddata.h"
 #include "componentlogdata.h"
+#include "configuredata.h"
 #include "listingdata.h"
 #include "nodetaskdata.h"
 #include "updatelistdata.h"
@@ -213,7 +214,7 @@ CCannedReply CEngineWorld::complexCommand(const QRegularExpressionMatch &match, 
     // Each family of the small world answers the words it knows and leaves the rest.
     using DataFor = QByteArray (*)(const QString &, const QByteArray &, const CPayloadReader *);
     static const DataFor k_families[] = {listingData, nodeAttributesData, nodeTaskData, updateListData,
-                                         finalCommandData, componentLogData};
+                                         finalCommandData, componentLogData, configureData};
     QByteArray data;
     for (DataFor family : k_families) {
         data = family(command, body, mp_payloadReader);

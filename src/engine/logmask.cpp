@@ -303,13 +303,15 @@ void maskAttributes(const QString &text, int nameStart, int nameEnd, int end, CS
 {
     const QChar *d = text.constData();
     bool secretParam = false;
-    if (equalsAsciiWord(d + nameStart, nameEnd - nameStart, "param")) {
+    // Component configurations name their parameters on "parameter" elements, older
+    // requests on "param": the value of a secret one is masked under either.
+    if (equalsAsciiWord(d + nameStart, nameEnd - nameStart, "param")
+        || equalsAsciiWord(d + nameStart, nameEnd - nameStart, "parameter")) {
         CAttributeScanner scanner(d, nameEnd, end);
         CAttribute a;
         while (scanner.next(a)) {
             if (equalsAsciiWord(d + a.nameStart, a.nameEnd - a.nameStart, "name")
-                && secretParameterNames().contains(
-                    QString(d + a.valueStart + 1, a.valueEnd - a.valueStart - 1).toLower()))
+                && CLogMask::isSecretParameterName(QString(d + a.valueStart + 1, a.valueEnd - a.valueStart - 1)))
                 secretParam = true;
         }
     }
@@ -414,6 +416,12 @@ private:
 bool CLogMask::isSecretName(const QString &name)
 {
     return isSecretLowerName(name.toLower());
+}
+
+bool CLogMask::isSecretParameterName(const QString &name)
+{
+    const QString lower = name.toLower();
+    return secretParameterNames().contains(lower) || isSecretLowerName(lower);
 }
 
 QString CLogMask::maskBody(const QByteArray &body)

@@ -20,6 +20,9 @@ public:
     // Names under which a secret travels: passwords, pass phrases, secrets, tokens,
     // community strings, keys, enable passwords and the session id.
     static bool isSecretName(const QString &name);
+    // A component-configuration parameter whose value is a secret: the agent's login
+    // password, a community string, or a name isSecretName calls secret; any case.
+    static bool isSecretParameterName(const QString &name);
 
 private:
     static QString maskXml(const QString &text);

@@ -51,6 +51,11 @@ const MaskCase k_bodyCases[] = {
      "<param name=\"timeout\" value=\"30\"/>",
      "<param value=\"******\" name=\"tovakmgmtstationrwcommstr\"/><param name=\"ORVANEPLOVANLOGINPASSWD\" "
      "value=\"******\"/><param name=\"timeout\" value=\"30\"/>"},
+    {"SecretConfigurationParameter",
+     "<parameter name=\"TovakLocalhostRoCommStr\" value=\"c1\"/><parameter value=\"t\" name=\"admin_token\"/>"
+     "<parameter name=\"port\" value=\"2381\"/>",
+     "<parameter name=\"TovakLocalhostRoCommStr\" value=\"******\"/><parameter value=\"******\" "
+     "name=\"admin_token\"/><parameter name=\"port\" value=\"2381\"/>"},
     {"LoginReplySessionId", "<japi><sessionId>abc</sessionId><session_id>abc</session_id></japi>",
      "<japi><sessionId>******</sessionId><session_id>******</session_id></japi>"},
     {"JsonStrings", "{\"Password\": \"p\\\"q\", \"user\": \"u\", \"nested\": {\"api_key\":\"k\"}}",
