@@ -1,5 +1,6 @@
 #include "listingdata.h"
 
+#include "baselinedata.h"
 #include "payloadreader.h"
 
 #include <QXmlStreamReader>
@@ -38,12 +39,6 @@ const QByteArray kNodeDetails =
     "<os_installed>Linux 6</os_installed></node>\n"
     "  </nodes>\n";
 
-const QByteArray kBaselines =
-    "  <baselines>\n"
-    "    <baseline><uri>/var/tmp/baselines/zembric-2026.09</uri><name>Zembric 2026.09</name><state>READY</state></baseline>\n"
-    "    <baseline><uri>/var/tmp/baselines/components</uri><name>components</name><state>READY</state></baseline>\n"
-    "  </baselines>\n";
-
 QString rootMember(const QByteArray &body)
 {
     QXmlStreamReader xml(body);
@@ -67,7 +62,7 @@ QByteArray listingData(const QString &word, const QByteArray &body, const CPaylo
         return QByteArray();
     const QByteArray request = CPayloadReader::requestText(payloadReader, body);
     if (rootMember(request) != QLatin1String("nodes"))
-        return kBaselines;
+        return baselineData(details, request);
     return details ? kNodeDetails : kNodeIndex;
 }
 

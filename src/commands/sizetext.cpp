@@ -6,6 +6,7 @@ namespace TarvoBinary {
 
 const CSizeUnits k_repositorySizeUnits = {{"%1 Bytes", "%1 kB", "%1 MB", "%1 GB", nullptr}};
 const CSizeUnits k_installSetSizeUnits = {{"%1 Bytes", "%1 KB", "%1.00 MB", "%1.000 GB", nullptr}};
+const CSizeUnits k_baselineInstallSetSizeUnits = {{"%1 Bytes", "%1.00 KB", "%1.000 MB", "%1.000 GB", nullptr}};
 const CSizeUnits k_memorySizeUnits = {{"%1 KB", "%1.00 MB", "%1.000 GB", nullptr, nullptr}};
 
 namespace {

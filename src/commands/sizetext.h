@@ -18,6 +18,8 @@ struct CSizeUnits
 extern const CSizeUnits k_repositorySizeUnits;
 // The size of an install set saved on a management processor.
 extern const CSizeUnits k_installSetSizeUnits;
+// An install set listed with a node's baselines.
+extern const CSizeUnits k_baselineInstallSetSizeUnits;
 // A node's memory, sent in kilobytes.
 extern const CSizeUnits k_memorySizeUnits;
 
