@@ -2,6 +2,7 @@
 
 #include "engine/engineaddress.h"
 #include "engine/logmask.h"
+#include "commands/replyfields.h"
 #include "messages/textfill.h"
 #include "options/configureoptions.h"
 #include "runtime/global.h"
@@ -13,25 +14,6 @@ namespace {
 // What a secret parameter shows instead of its value.
 const QString k_maskedValue = QStringLiteral("********");
 
-QString text(const JSharedPtr &tree, const char *key)
-{
-    bool found = false;
-    return tree->getString(QLatin1String(key), found);
-}
-
-JSharedPtr childTree(const JSharedPtr &tree, const char *key)
-{
-    bool found = false;
-    return tree->contains(QLatin1String(key)) ? tree->getIntent(QLatin1String(key), found) : JSharedPtr();
-}
-
-JIntentList entries(const JSharedPtr &tree, const char *key)
-{
-    bool found = false;
-    tree->toList(QLatin1String(key));
-    return tree->getIntentList(QLatin1String(key), found);
-}
-
 QString info(InfoNumber number, const QStringList &values = QStringList())
 {
     return fillPlaceholders(CGlobal::g_strings.getInfo(number), values);
@@ -40,10 +22,10 @@ QString info(InfoNumber number, const QStringList &values = QStringList())
 CComponentConfigRecord readComponent(const JSharedPtr &entry)
 {
     CComponentConfigRecord component;
-    component.fileName = text(entry, "component_file_name");
-    component.packageName = text(entry, "package_name");
-    component.componentId = text(entry, "component_id");
-    component.status = text(entry, "status");
+    component.fileName = fieldText(entry, "component_file_name");
+    component.packageName = fieldText(entry, "package_name");
+    component.componentId = fieldText(entry, "component_id");
+    component.status = fieldText(entry, "status");
     if (component.fileName.isEmpty())
         component.fileName = component.componentId;
     bool found = false;
@@ -54,7 +36,7 @@ CComponentConfigRecord readComponent(const JSharedPtr &entry)
         component.hasParameters = true;
         for (const JSharedPtr &parameter : entries(parameters, "parameter")) {
             if (parameter)
-                component.parameters.insert(text(parameter, "name__attr"), text(parameter, "value__attr"));
+                component.parameters.insert(fieldText(parameter, "name__attr"), fieldText(parameter, "value__attr"));
         }
     }
     return component;
@@ -134,8 +116,8 @@ void CConfigureCmd::parseComponentConfigurations(const JSharedPtr &baseline)
         return;
     }
     CBaselineConfigRecord record;
-    record.location = text(baseline, "baseline_location");
-    record.name = text(baseline, "baseline_name");
+    record.location = fieldText(baseline, "baseline_location");
+    record.name = fieldText(baseline, "baseline_name");
     const JSharedPtr components = childTree(baseline, "components");
     record.hasComponents = components && components->contains(QStringLiteral("component"));
     if (record.hasComponents) {

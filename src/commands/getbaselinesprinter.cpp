@@ -24,12 +24,6 @@ void say(InfoNumber number, const QStringList &values = QStringList())
     TARVO_SAY(0, info(number, values));
 }
 
-bool isRemoteType(const QString &type)
-{
-    return type.compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0
-        || type.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
-}
-
 QString configurationState(const CBaselineComponent &component)
 {
     if (!component.m_configRequired)
@@ -107,7 +101,7 @@ void CGetBaselinesCmd::printResult()
                 say(INFO_142, {number, baseline.location, baseline.version, baseline.name});
                 if (baseline.hasDetails)
                     printDetails(baseline);
-            } else if (isRemoteType(baseline.locationType)) {
+            } else if (isRemoteLocationType(baseline.locationType)) {
                 say(INFO_51, {number, baseline.url, baseline.version, baseline.name, baseline.locationType});
             } else {
                 say(INFO_50, {number, baseline.location, baseline.version, baseline.name});

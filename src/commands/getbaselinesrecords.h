@@ -75,4 +75,11 @@ struct CInstallSetNode
     QList<CInstallSet> m_installSets;
 };
 
+// A baseline on an "ftp" or "http" location, in any letter case: listed by its full address.
+inline bool isRemoteLocationType(const QString &type)
+{
+    return type.compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0
+        || type.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace TarvoBinary

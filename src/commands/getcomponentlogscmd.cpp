@@ -1,5 +1,6 @@
 #include "commands/getcomponentlogscmd.h"
 
+#include "commands/replyfields.h"
 #include "messages/textfill.h"
 #include "options/nodeoptions.h"
 #include "runtime/global.h"
@@ -7,25 +8,6 @@
 namespace TarvoBinary {
 
 namespace {
-
-QString text(const JSharedPtr &tree, const char *key)
-{
-    bool found = false;
-    return tree->getString(QLatin1String(key), found);
-}
-
-JSharedPtr childTree(const JSharedPtr &tree, const char *key)
-{
-    bool found = false;
-    return tree->contains(QLatin1String(key)) ? tree->getIntent(QLatin1String(key), found) : JSharedPtr();
-}
-
-JIntentList entries(const JSharedPtr &tree, const char *key)
-{
-    bool found = false;
-    tree->toList(QLatin1String(key));
-    return tree->getIntentList(QLatin1String(key), found);
-}
 
 QString info(InfoNumber number, const QStringList &values)
 {
@@ -66,12 +48,12 @@ void CGetComponentLogsCmd::parseNodes(const JSharedPtr &reply)
         CNodeLogRecord record;
         bool found = false;
         record.code = node->getInt(QStringLiteral("jcode"), found);
-        record.message = errorMessage(record.code, text(node, "jmessage"));
-        record.nodeId = text(node, "node_id");
+        record.message = errorMessage(record.code, fieldText(node, "jmessage"));
+        record.nodeId = fieldText(node, "node_id");
         // Presence decides, not content.
         for (const char *key : {"ip", "ipv6", "domain_name"}) {
             if (node->contains(QLatin1String(key))) {
-                record.address = text(node, key);
+                record.address = fieldText(node, key);
                 break;
             }
         }
@@ -81,9 +63,9 @@ void CGetComponentLogsCmd::parseNodes(const JSharedPtr &reply)
             for (const JSharedPtr &component : entries(components, "component")) {
                 if (!component)
                     continue;
-                const QString log = text(component, "component_log");
+                const QString log = fieldText(component, "component_log");
                 if (!log.isEmpty())
-                    record.componentLogs.append({text(component, "component_id"), log});
+                    record.componentLogs.append({fieldText(component, "component_id"), log});
             }
         }
         m_nodeLogs.append(record);

@@ -174,6 +174,50 @@ TEST(GetBaselinesReader, InstallSetSizes)
     }
 }
 
+TEST(GetBaselinesPrinter, LayoutFollowsTheGivenOption)
+{
+    struct Row {
+        const char *name;
+        QStringList words;
+        const char *reply;
+        const char *printed;
+    };
+    const Row rows[] = {
+        {"a baseline without details under the option", {"/repo/b1"},
+         "<japi><baselines><baseline><baseline_url>/repo/b1</baseline_url><baseline_version>1</baseline_version>"
+         "<baseline_name>B1</baseline_name><location_type>ftp</location_type></baseline></baselines></japi>",
+         "Baseline Information: \n1. /repo/b1\n    Version: 1\n    Name: B1\n"},
+        {"only failed components still print the no-missing line", {"/repo/b1", "--details"},
+         "<japi><baselines><baseline><baseline_url>U</baseline_url><components><componentProcessing_failed>"
+         "<component_file_name>bad.zip</component_file_name><status>broken</status></componentProcessing_failed>"
+         "</components></baseline></baselines></japi>",
+         "Baseline Information: \n1. U\n    Version: \n    Name: \n    Languages: \n    Operating Systems:\n"
+         "    Components:\n    Component Warnings/Errors:\n        Component: bad.zip\n            Status: broken\n"
+         "            Name: NA\n            Type: NA\n            Criticality: NA\n            Version: NA\n"
+         "            Reboot Required: No\n            There are no missing components\n\n"},
+        {"install-set nodes alone under the option", {"/repo/b1", "--details"},
+         "<japi><nodes><node><ip>192.0.2.11</ip><node_name>n1</node_name><type>vemra5</type></node></nodes></japi>",
+         "Baseline Information: \nAvailable baselines:    0\n1. n1\n    Domain Name: 192.0.2.11\n    IP: n1\n"
+         "    Type: vemra5\n\n    Vemra Saved Install Sets\n        No Vemra saved Install Sets are available.\n\n"},
+        {"install-set nodes alone without the option", {},
+         "<japi><nodes><node><ip>192.0.2.11</ip><node_name>n1</node_name></node></nodes></japi>",
+         "Baseline Information: \n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        CGetBaselinesCmd command;
+        CSessionSettings settings;
+        settings.command = QStringLiteral("getbaselines");
+        QStringList args = row.words;
+        if (!args.isEmpty())
+            command.parseArgs(args, settings);
+        testing::internal::CaptureStdout();
+        command.handleResponse(QByteArray(row.reply));
+        command.printResult();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(row.printed));
+    }
+}
+
 class GetBaselinesReplies : public ::testing::TestWithParam<CReplyFixture>
 {
 };
