@@ -80,6 +80,17 @@ TEST(ConfigureReader, SingleAndRepeatedElementsAlike)
     EXPECT_EQ(twice[0].components[0].configurationState, QStringLiteral("Configurable"));
 }
 
+TEST(ConfigureReader, UnreadableReplyAddsNothingAndThePrinterStillRuns)
+{
+    CConfigureCmd command;
+    testing::internal::CaptureStdout();
+    command.handleResponse(QByteArray("<japi><baselines><baseline>"));
+    command.printResult();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(command.m_configurations.isEmpty());
+    EXPECT_NE(printed.find("Available baselines:    0\n"), std::string::npos) << printed;
+}
+
 class ConfigureReplies : public ::testing::TestWithParam<CReplyFixture>
 {
 };

@@ -147,6 +147,18 @@ TEST(GetBaselinesReader, BaselineFieldsAndComponents)
     EXPECT_EQ(component.m_rebootDetails[0].m_textJcode, -3276890);
 }
 
+TEST(GetBaselinesReader, UnreadableReplyKeepsWhatTheOtherGave)
+{
+    CGetBaselinesCmd command;
+    command.handleResponse(QByteArray("<japi><locations><location><uri>/a</uri></location></locations></japi>"));
+    testing::internal::CaptureStdout();
+    command.handleResponse(QByteArray("<japi><nodes><node>"));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(command.m_baselines.size(), 1);
+    EXPECT_TRUE(command.m_baselines[0].locationOnly);
+    EXPECT_TRUE(command.m_installSetNodes.isEmpty());
+}
+
 TEST(GetBaselinesReader, InstallSetSizes)
 {
     struct Row {
