@@ -10,7 +10,6 @@ namespace TarvoBinary {
 CActivateCmd::CActivateCmd()
 {
     m_options.append(new CNodesCancelpendingOption);
-    m_requestBuilt = true;
 }
 
 CActivateCmd::~CActivateCmd() = default;

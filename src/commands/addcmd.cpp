@@ -25,7 +25,6 @@ CAddCmd::CAddCmd()
 {
     m_options.append(new CAddNodesOption);
     m_options.append(new CAddBaselinesOption);
-    m_requestBuilt = true;
 }
 
 CAddCmd::~CAddCmd() = default;

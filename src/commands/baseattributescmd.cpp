@@ -11,7 +11,6 @@ namespace TarvoBinary {
 
 CBaseAttributesCmd::CBaseAttributesCmd()
 {
-    m_requestBuilt = true;
 }
 
 CBaseAttributesCmd::~CBaseAttributesCmd() = default;

@@ -17,9 +17,6 @@ namespace TarvoBinary {
 
 namespace {
 
-// Code of the failure of an operation not available yet: it names no catalogue text.
-const int kNotAvailableCode = -1;
-
 const char *const kHelpFolder = "/assets/doc/console/";
 
 }  // namespace
@@ -49,13 +46,6 @@ void CBaseCommand::resetOptions()
 void CBaseCommand::fail(ErrorNumber number, const QStringList &values)
 {
     CBaseOption::fail(number, values);
-}
-
-void CBaseCommand::notAvailable(const QString &what)
-{
-    throw CTarvoBinException(kNotAvailableCode,
-                             fillPlaceholders(QStringLiteral("Error: %1 is not available in this version yet."),
-                                              {what}));
 }
 
 void CBaseCommand::parseArgs(QStringList &args, CSessionSettings &settings)

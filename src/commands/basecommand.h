@@ -80,8 +80,6 @@ public:
 
 protected:
     [[noreturn]] static void fail(ErrorNumber number, const QStringList &values = QStringList());
-    // The failure of an operation that this version cannot carry out yet.
-    [[noreturn]] static void notAvailable(const QString &what);
     // The header as no reply has set it: code 0, status 0, no message, no task.
     void resetResponseHeader();
     // Reads the reply and keeps it with its tree for the readers of the same bytes.

@@ -15,8 +15,6 @@ public:
     CBaseWithStatusCmd();
     ~CBaseWithStatusCmd() override;
 
-    // Refuses, before any engine start, a command whose request is not built yet.
-    void beforeExecute(CSessionSettings &settings) override;
     void execute(CSessionSettings &settings) override;
     QString displayName() const override;
     void sendRequest(CSessionSettings &settings) override;
@@ -43,11 +41,6 @@ public:
     bool m_allNodes;
 
 protected:
-    // Set by a command whose request builder and result printer exist; until then the
-    // command refuses to run and sends nothing.
-    bool m_requestBuilt = false;
-    // Throws the refusal when m_requestBuilt is false.
-    void requireRequestBuilt(const CSessionSettings &settings) const;
     // The "japi" root holding every given option's fragment under the option's first word
     // (a "top" fragment's members go into the root); the step runs for each option first
     // and may fail the build.

@@ -93,20 +93,8 @@ bool CBaseCommand::sendCommand(const QString &url, const QByteArray &body, QByte
     fail(ERR_48, {displayName().toLower(), m_jmessage});
 }
 
-void CBaseWithStatusCmd::requireRequestBuilt(const CSessionSettings &) const
-{
-    if (!m_requestBuilt)
-        notAvailable(QStringLiteral("running the ") + m_names.value(0) + QStringLiteral(" command"));
-}
-
-void CBaseWithStatusCmd::beforeExecute(CSessionSettings &settings)
-{
-    requireRequestBuilt(settings);
-}
-
 void CBaseWithStatusCmd::execute(CSessionSettings &settings)
 {
-    requireRequestBuilt(settings);
     ensureSession(settings);
     sendRequest(settings);
     pollStatus(settings);

@@ -49,7 +49,6 @@ CConfigureCmd::CConfigureCmd()
     m_options.append(new CConfigureComponentExportOption);
     m_options.append(new CConfigureComponentImportOption);
     m_options.append(new CConfigureComponentShowOption);
-    m_requestBuilt = true;
 }
 
 CConfigureCmd::~CConfigureCmd() = default;
@@ -77,7 +76,6 @@ void CConfigureCmd::buildRequest(CSessionSettings &, QByteArray &body)
 
 void CConfigureCmd::execute(CSessionSettings &settings)
 {
-    requireRequestBuilt(settings);
     ensureSession(settings);
     QByteArray body;
     buildRequest(settings, body);

@@ -26,7 +26,6 @@ CDeployCmd::CDeployCmd()
     m_options.append(new CNodesOption(0));
     m_options.append(new CCleanUpOnExitOption);
     m_options.append(new CCleanUpAllOnExitOption);
-    m_requestBuilt = true;
 }
 
 CDeployCmd::~CDeployCmd() = default;

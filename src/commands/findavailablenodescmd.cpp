@@ -10,7 +10,6 @@ namespace TarvoBinary {
 CFindAvailableNodesCmd::CFindAvailableNodesCmd()
 {
     m_options.append(new CSearchTypeOption);
-    m_requestBuilt = true;
 }
 
 CFindAvailableNodesCmd::~CFindAvailableNodesCmd() = default;

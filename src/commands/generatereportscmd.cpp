@@ -33,7 +33,6 @@ CGenerateReportsCmd::CGenerateReportsCmd()
     m_options.append(new CBaseLinesOption);
     m_options.append(new CReportTypeOption);
     m_options.append(new COutputOption);
-    m_requestBuilt = true;
 }
 
 CGenerateReportsCmd::~CGenerateReportsCmd() = default;

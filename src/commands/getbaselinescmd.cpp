@@ -28,7 +28,6 @@ CGetBaselinesCmd::CGetBaselinesCmd()
     details->appendName(QStringLiteral("baselines"));
     m_options.append(details);
     m_options.append(new CWebBaselinesOption);
-    m_requestBuilt = true;
 }
 
 CGetBaselinesCmd::~CGetBaselinesCmd() = default;
@@ -100,7 +99,6 @@ void CGetBaselinesCmd::sendAndFollow(CSessionSettings &settings, const QString &
 
 void CGetBaselinesCmd::execute(CSessionSettings &settings)
 {
-    requireRequestBuilt(settings);
     ensureSession(settings);
     QString indexBody;
     QString detailsBody;

@@ -19,7 +19,6 @@ QString info(InfoNumber number, const QStringList &values)
 CGetComponentLogsCmd::CGetComponentLogsCmd()
 {
     m_options.append(new CNodesOption(2));
-    m_requestBuilt = true;
 }
 
 CGetComponentLogsCmd::~CGetComponentLogsCmd() = default;

@@ -8,7 +8,6 @@ namespace TarvoBinary {
 CGetNeededUpdatesCmd::CGetNeededUpdatesCmd()
 {
     m_options.append(new CNodesOption(0));
-    m_requestBuilt = true;
 }
 
 CGetNeededUpdatesCmd::~CGetNeededUpdatesCmd() = default;

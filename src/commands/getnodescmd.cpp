@@ -10,7 +10,6 @@ CGetNodesCmd::CGetNodesCmd()
     auto *details = new CNodeDetailsOption;
     details->appendName(QStringLiteral("nodes"));
     m_options.append(details);
-    m_requestBuilt = true;
 }
 
 CGetNodesCmd::~CGetNodesCmd() = default;

@@ -28,7 +28,6 @@ CInventoryCmd::CInventoryCmd()
 {
     m_options.append(new CNodesInventoryOption);
     m_options.append(new CBaseLinesOption);
-    m_requestBuilt = true;
 }
 
 CInventoryCmd::~CInventoryCmd() = default;

@@ -20,7 +20,6 @@ CRemoveCmd::CRemoveCmd()
 {
     m_options.append(new CNodesOption(0));
     m_options.append(new CBaseLinesOption);
-    m_requestBuilt = true;
 }
 
 CRemoveCmd::~CRemoveCmd() = default;

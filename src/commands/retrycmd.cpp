@@ -8,7 +8,6 @@ CRetryCmd::CRetryCmd()
 {
     m_options.append(new CRetryOption);
     // Complete as it is: its execute refuses every run before any request is built.
-    m_requestBuilt = true;
 }
 
 CRetryCmd::~CRetryCmd() = default;

@@ -16,7 +16,6 @@ CStageCmd::CStageCmd()
 {
     m_options.append(new CNodesInventoryOption);
     m_options.append(new CBaseLinesOption);
-    m_requestBuilt = true;
 }
 
 CStageCmd::~CStageCmd() = default;

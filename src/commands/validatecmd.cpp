@@ -11,7 +11,6 @@ namespace TarvoBinary {
 CValidateCmd::CValidateCmd()
 {
     m_options.append(new CBaseLinesOption);
-    m_requestBuilt = true;
 }
 
 CValidateCmd::~CValidateCmd() = default;

@@ -31,7 +31,6 @@ public:
     explicit CFixedBodyCmd(const QByteArray &body) : m_body(body)
     {
         m_names.append(QStringLiteral("testtask"));
-        m_requestBuilt = true;
     }
     QString displayName() const override { return QStringLiteral("TestTask"); }
     void buildRequest(CSessionSettings &, QByteArray &body) override { body = m_body; }
