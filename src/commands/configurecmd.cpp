@@ -2,7 +2,7 @@
 
 #include "engine/engineaddress.h"
 #include "engine/logmask.h"
-#include "commands/replyfields.h"
+#include "commands/replyentries.h"
 #include "messages/textfill.h"
 #include "options/configureoptions.h"
 #include "runtime/global.h"
@@ -22,10 +22,10 @@ QString info(InfoNumber number, const QStringList &values = QStringList())
 CComponentConfigRecord readComponent(const JSharedPtr &entry)
 {
     CComponentConfigRecord component;
-    component.fileName = fieldText(entry, "component_file_name");
-    component.packageName = fieldText(entry, "package_name");
-    component.componentId = fieldText(entry, "component_id");
-    component.status = fieldText(entry, "status");
+    component.fileName = replyText(entry, "component_file_name");
+    component.packageName = replyText(entry, "package_name");
+    component.componentId = replyText(entry, "component_id");
+    component.status = replyText(entry, "status");
     if (component.fileName.isEmpty())
         component.fileName = component.componentId;
     bool found = false;
@@ -36,7 +36,7 @@ CComponentConfigRecord readComponent(const JSharedPtr &entry)
         component.hasParameters = true;
         for (const JSharedPtr &parameter : entries(parameters, "parameter")) {
             if (parameter)
-                component.parameters.insert(fieldText(parameter, "name__attr"), fieldText(parameter, "value__attr"));
+                component.parameters.insert(replyText(parameter, "name__attr"), replyText(parameter, "value__attr"));
         }
     }
     return component;
@@ -114,8 +114,8 @@ void CConfigureCmd::parseComponentConfigurations(const JSharedPtr &baseline)
         return;
     }
     CBaselineConfigRecord record;
-    record.location = fieldText(baseline, "baseline_location");
-    record.name = fieldText(baseline, "baseline_name");
+    record.location = replyText(baseline, "baseline_location");
+    record.name = replyText(baseline, "baseline_name");
     const JSharedPtr components = childTree(baseline, "components");
     record.hasComponents = components && components->contains(QStringLiteral("component"));
     if (record.hasComponents) {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "commands/replyfields.h"
+#include "commands/replyentries.h"
 #include "commands/sizetext.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
@@ -27,7 +27,7 @@ bool has(const JSharedPtr &tree, const char *key)
 // The text, or the fallback's when it is empty.
 QString textOr(const JSharedPtr &tree, const char *key, const QString &fallback)
 {
-    const QString value = fieldText(tree, key);
+    const QString value = replyText(tree, key);
     return value.isEmpty() ? fallback : value;
 }
 
@@ -39,15 +39,15 @@ QString textOrNa(const JSharedPtr &tree, const char *key)
 CInstallSet readInstallSet(const JSharedPtr &entry)
 {
     CInstallSet set;
-    set.m_id = fieldText(entry, "id");
-    set.m_name = fieldText(entry, "name");
-    set.m_description = fieldText(entry, "description");
-    set.m_date = fieldText(entry, "date");
+    set.m_id = replyText(entry, "id");
+    set.m_name = replyText(entry, "name");
+    set.m_description = replyText(entry, "description");
+    set.m_date = replyText(entry, "date");
     // Read in 64 bits: install sets pass 2 GiB.
     bool found = false;
     set.m_size = sizeText(entry->getLongLong(QStringLiteral("size"), found), k_baselineInstallSetSizeUnits);
     set.m_isRecoverySet = yesNo(entry, "isRecoverySet");
-    set.m_uri = fieldText(entry, "uri");
+    set.m_uri = replyText(entry, "uri");
     return set;
 }
 
@@ -78,7 +78,7 @@ void CGetBaselinesCmd::parseLocations(const JSharedPtr &reply)
             continue;
         }
         CBaselineRecord record;
-        record.location = fieldText(location, "uri");
+        record.location = replyText(location, "uri");
         if (record.location.isEmpty())
             continue;
         record.locationOnly = true;
@@ -93,24 +93,24 @@ void CGetBaselinesCmd::parseBaseline(const JSharedPtr &container)
             if (!baseline)
                 continue;
             CBaselineRecord record;
-            record.location = fieldText(baseline, "baseline_url");
-            record.version = fieldText(baseline, "baseline_version");
-            record.name = fieldText(baseline, "baseline_name");
-            record.locationType = fieldText(baseline, "location_type");
+            record.location = replyText(baseline, "baseline_url");
+            record.version = replyText(baseline, "baseline_version");
+            record.name = replyText(baseline, "baseline_name");
+            record.locationType = replyText(baseline, "location_type");
             if (isRemoteLocationType(record.locationType)) {
                 if (record.locationType.compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0) {
                     // A uri without any segment keeps the baseline's address as its location.
-                    const QStringList parts = fieldText(baseline, "baseline_uri").split(QLatin1Char('/'), Qt::SkipEmptyParts);
+                    const QStringList parts = replyText(baseline, "baseline_uri").split(QLatin1Char('/'), Qt::SkipEmptyParts);
                     if (!parts.isEmpty())
                         record.location = parts.last();
                 }
-                record.url = fieldText(baseline, "baseline_url");
+                record.url = replyText(baseline, "baseline_url");
             }
             record.hasDetails = has(baseline, "baseline_enhancements") || has(baseline, "components")
                 || has(baseline, "baseline_os") || has(baseline, "baseline_languages");
             if (record.hasDetails) {
                 if (has(baseline, "baseline_languages"))
-                    record.languages = fieldText(baseline, "baseline_languages");
+                    record.languages = replyText(baseline, "baseline_languages");
                 const JSharedPtr systems = childTree(baseline, "CBaseLineOS");
                 if (systems && has(systems, "os")) {
                     bool found = false;
@@ -145,11 +145,11 @@ void CGetBaselinesCmd::parseBaseline(const JSharedPtr &container)
             if (!product)
                 continue;
             CWebBaselineRecord record;
-            record.version = fieldText(product, "version");
+            record.version = replyText(product, "version");
             record.bundleFileName = QStringLiteral("zembric.") + record.version;
-            record.releaseDate = fieldText(product, "release_date");
+            record.releaseDate = replyText(product, "release_date");
             if (const JSharedPtr name = childTree(product, "name"))
-                record.name = fieldText(name, "name_en");
+                record.name = replyText(name, "name_en");
             else
                 TARVO_LOG(1, QStringLiteral("Baseline name is empty."));
             m_webBaselines.append(record);
@@ -165,7 +165,7 @@ void CGetBaselinesCmd::parseComponents(const JIntentList &components, QList<CBas
         if (!entry)
             continue;
         CBaselineComponent component;
-        component.m_fileName = textOr(entry, "component_file_name", fieldText(entry, "component_id"));
+        component.m_fileName = textOr(entry, "component_file_name", replyText(entry, "component_id"));
         component.m_packageName = textOrNa(entry, "package_name");
         component.m_version = textOrNa(entry, "component_version");
         component.m_productType = textOrNa(entry, "product_typeInString");
@@ -173,14 +173,14 @@ void CGetBaselinesCmd::parseComponents(const JIntentList &components, QList<CBas
         component.m_criticality = textOrNa(entry, "criticality");
         component.m_platform = textOrNa(entry, "platform");
         component.m_rebootRequired = yesNo(entry, "reboot_required");
-        component.m_status = textOr(entry, "status", fieldText(entry, "sigfile_location"));
+        component.m_status = textOr(entry, "status", replyText(entry, "sigfile_location"));
         component.m_configRequired = fieldFlag(entry, "config_required");
         component.m_isConfigured = component.m_configRequired && fieldFlag(entry, "is_configured");
         for (const JSharedPtr &detail : entries(entry, "reboot_details")) {
             if (!detail)
                 continue;
             bool found = false;
-            component.m_rebootDetails.append({fieldText(detail, "value"), fieldText(detail, "language"),
+            component.m_rebootDetails.append({replyText(detail, "value"), replyText(detail, "language"),
                                               detail->getInt(QStringLiteral("text_jcode"), found)});
         }
         into.append(component);
@@ -196,9 +196,9 @@ void CGetBaselinesCmd::parseInstallSets(const JSharedPtr &reply)
         if (!node)
             continue;
         CInstallSetNode record;
-        record.m_ip = fieldText(node, "ip");
-        record.m_nodeName = fieldText(node, "node_name");
-        record.m_type = fieldText(node, "type");
+        record.m_ip = replyText(node, "ip");
+        record.m_nodeName = replyText(node, "node_name");
+        record.m_type = replyText(node, "type");
         if (const JSharedPtr sets = childTree(node, "installsets")) {
             for (const JSharedPtr &set : entries(sets, "installset")) {
                 if (set)

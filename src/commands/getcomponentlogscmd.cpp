@@ -1,6 +1,6 @@
 #include "commands/getcomponentlogscmd.h"
 
-#include "commands/replyfields.h"
+#include "commands/replyentries.h"
 #include "messages/textfill.h"
 #include "options/nodeoptions.h"
 #include "runtime/global.h"
@@ -47,12 +47,12 @@ void CGetComponentLogsCmd::parseNodes(const JSharedPtr &reply)
         CNodeLogRecord record;
         bool found = false;
         record.code = node->getInt(QStringLiteral("jcode"), found);
-        record.message = errorMessage(record.code, fieldText(node, "jmessage"));
-        record.nodeId = fieldText(node, "node_id");
+        record.message = errorMessage(record.code, replyText(node, "jmessage"));
+        record.nodeId = replyText(node, "node_id");
         // Presence decides, not content.
         for (const char *key : {"ip", "ipv6", "domain_name"}) {
             if (node->contains(QLatin1String(key))) {
-                record.address = fieldText(node, key);
+                record.address = replyText(node, key);
                 break;
             }
         }
@@ -62,9 +62,9 @@ void CGetComponentLogsCmd::parseNodes(const JSharedPtr &reply)
             for (const JSharedPtr &component : entries(components, "component")) {
                 if (!component)
                     continue;
-                const QString log = fieldText(component, "component_log");
+                const QString log = replyText(component, "component_log");
                 if (!log.isEmpty())
-                    record.componentLogs.append({fieldText(component, "component_id"), log});
+                    record.componentLogs.append({replyText(component, "component_id"), log});
             }
         }
         m_nodeLogs.append(record);

@@ -21,4 +21,25 @@ int replyInt(const JSharedPtr &tree, const QString &key);
 // The text of the first of the keys the element holds; empty when it holds none.
 QString firstPresentText(const JSharedPtr &tree, const QStringList &keys);
 
+// An absent flag reads as false.
+inline bool fieldFlag(const JSharedPtr &tree, const char *key)
+{
+    bool found = false;
+    return tree->getBool(QLatin1String(key), found);
+}
+
+// The child tree under the key, or null when the member is absent or holds no tree.
+inline JSharedPtr childTree(const JSharedPtr &tree, const char *key)
+{
+    bool found = false;
+    return tree->contains(QLatin1String(key)) ? tree->getIntent(QLatin1String(key), found) : JSharedPtr();
+}
+
+inline JIntentList entries(const JSharedPtr &tree, const char *key)
+{
+    bool found = false;
+    tree->toList(QLatin1String(key));
+    return tree->getIntentList(QLatin1String(key), found);
+}
+
 }  // namespace TarvoBinary
