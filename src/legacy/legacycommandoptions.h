@@ -8,16 +8,20 @@
 //                                 the registration with the intent registry, the copy
 //   legacyexecrecords.cpp         the option record, the record lists, the setters and
 //                                 queries the parser and the controller call
-//   legacyexecpayloads.cpp        the request fragments built from the record lists
+//   legacyexecpayloads.cpp        the request fragments built from the record lists: the
+//                                 node list and the node credential check
 //   legacyexecexchange.cpp        the exchange every step shares: the session's base
 //                                 address, the private payload file, the cipher and the
 //                                 status wait, each the console's own helper reused
-//   legacyexecbaselines.cpp       the baseline fragments and the add-baselines step
-//   legacyexeccomponents.cpp      the component configuration and installed components steps
+//   legacyexecbaselines.cpp       the baseline fragments (add-baseline payload, baselines
+//                                 element, bundle placement) and the add-baselines step
+//   legacyexeccomponents.cpp      the component configurations and their step, the installed
+//                                 components step
 //   legacyexecaddnodes.cpp        the add-nodes request, its node authentication, the step
-//   legacyexecattributes.cpp      the node attribute steps
+//   legacyexecattributes.cpp      the node baseline and deploy attribute trees, the
+//                                 management options, the node attribute steps
 //   legacyexecinventory.cpp       the node inventory step
-//   legacyexecdeploy.cpp          the node deploy step
+//   legacyexecdeploy.cpp          the node deploy payload and the node deploy step
 //   legacyexecnodedata.cpp        the node data step
 //   legacyexecreports.cpp         the report generation step
 //   legacyexecschedule.cpp        the node schedule step
@@ -29,6 +33,7 @@
 // legacyrun.cpp drives the steps in their order, run.cpp runs the express-install steps,
 // legacysteps.h with legacyobjectsteps.cpp is the runs' view of this object.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -57,6 +62,9 @@ struct CLegacyOptionRecord
 };
 
 typedef QList<CLegacyOptionRecord> CLegacyRecordList;
+
+// A record of exactly that name is in the list (legacyexecrecords.cpp).
+bool holdsRecordNamed(const CLegacyRecordList &records, const QString &name);
 
 class CLegacyCommandOptions : public CJIntentInheritor
 {
@@ -115,6 +123,32 @@ public:
     void hasStageOnly(bool &stageOnly) const;
     // The values of the target records of that name (ignoring case), in list order.
     QStringList targetValues(const QString &name) const;
+
+    // ---- Request trees from the record lists; they change nothing and send nothing ----
+    // (legacyexecpayloads.cpp) One "node" per "target" of the component list; never null.
+    JSharedPtr buildNodeList() const;
+    // A local node without any credentials is set to the current ones; gives credentials.
+    JSharedPtr checkNodeCredentials(const JSharedPtr &node, const JSharedPtr &credentials) const;
+    // (legacyexecattributes.cpp)
+    JSharedPtr buildNodeBaselineAttributes() const;
+    // Adds the deploy record at index to the target's "os_management_options"; a
+    // combination with "no_mgmt" throws CTarvoBinException 216.
+    void addOsManagementOption(const JSharedPtr &target, const JSharedPtr &fragment, int index) const;
+    // Null unless a record worth sending was met.
+    JSharedPtr buildNodeAttributes() const;
+    bool hasComponentsWithoutBundle() const;
+    // (legacyexecdeploy.cpp)
+    JSharedPtr buildNodeDeployPayload() const;
+    // (legacyexeccomponents.cpp) Refills m_componentConfigurations.
+    void buildComponentConfigurations();
+    // (legacyexecbaselines.cpp)
+    JSharedPtr buildAddBaselinePayload() const;
+    // Ends the process with -1 when a named bundle is in no location.
+    JSharedPtr buildBaselineList() const;
+    void findBundle(const QStringList &locations, const QStringList &bundles,
+                    QHash<QString, QString> &bundleMap) const;
+    // (legacyexecaddnodes.cpp)
+    JSharedPtr buildNodesPayload() const;
 
     // ---- What the controller's runs call before the step families exist
     //      (legacyexecoperations.cpp) ----

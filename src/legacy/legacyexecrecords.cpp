@@ -26,6 +26,8 @@ const CIgnoredErrorRow k_ignoredErrors[] = {
     {"VEMRAHIGHSECURITYMODE", 49},
 };
 
+} // namespace
+
 bool holdsRecordNamed(const CLegacyRecordList &records, const QString &name)
 {
     for (const CLegacyOptionRecord &record : records) {
@@ -34,8 +36,6 @@ bool holdsRecordNamed(const CLegacyRecordList &records, const QString &name)
     }
     return false;
 }
-
-} // namespace
 
 void CLegacyCommandOptions::setInstanceFlag(bool value)
 {

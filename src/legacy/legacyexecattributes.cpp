@@ -1,0 +1,278 @@
+// The node attribute trees: the baseline attributes, the deploy attributes and the
+// management options both share. Deploy record names are the legacy option words; the
+// tables below give the engine's names for them.
+
+#include "legacy/legacycommandoptions.h"
+
+#include "datamodel/tarvobinexception.h"
+#include "messages/tarvostrings.h"
+#include "runtime/global.h"
+
+namespace TarvoBinary {
+
+namespace {
+
+struct CNameRow
+{
+    const char *record;
+    const char *member;
+};
+
+// Baseline attributes: each record sets its member true.
+const CNameRow k_baselineFlags[] = {
+    {"use_latest", "use_latest_available_updates"},
+    {"allow_update_to_bundle", "allow_updates_to_bundles"},
+    {"allow_non_bundle_components", "allow_non_baseline_components"},
+    {"skipvemra", "skip_vemra"},
+    {"skip_prereqs", "skip_prereqs"},
+    {"tpmbypass", "tpm_bypass"},
+    {"ignore_warnings", "ignore_warnings"},
+};
+
+// Deploy attributes set true on the node.
+const CNameRow k_deployFlags[] = {
+    {"non_reboot_only", "non_reboot_only"},
+    {"verbose", "verbose"},
+    {"skip_missing_compsig", "skip_missing_compsig"},
+    {"skipvemra", "skip_vemra"},
+    {"skip_prereqs", "skip_prereqs"},
+    {"dryrun", "dryrun"},
+};
+
+// Deploy attributes that carry the record's value on the node.
+const CNameRow k_deployTexts[] = {
+    {"on_failed_dependency", "failed_dependency_handling"},
+    {"tpmbypass", "tpm_bypass"},
+};
+
+// Deploy records that fill a per-node child, and the child's member.
+struct CChildRow
+{
+    const char *record;
+    const char *child;
+    const char *member;
+};
+
+const CChildRow k_deployChildren[] = {
+    {"update_type", "birlo_device_selections", "update_type"},
+    {"device_list", "birlo_device_selections", "device_list"},
+    {"reboot_list", "birlo_device_selections", "reboot_list"},
+    {"exclude_plax_fw", "vostran_installation_options", "exclude_plax_fw"},
+    {"encryption_key", "lunvar_encryption_settings", "lunvar_encryption_key"},
+    {"ethactorder", "lunvar_activation_options", "eth_activation_order"},
+    {"fcactorder", "lunvar_activation_options", "fc_activation_order"},
+    {"ethactdelay", "lunvar_activation_options", "eth_activation_delay"},
+    {"fcactdelay", "lunvar_activation_options", "fc_activation_delay"},
+};
+
+const char *const k_childNames[] = {"birlo_device_selections", "vostran_installation_options",
+                                    "lunvar_activation_options", "lunvar_encryption_settings"};
+
+// Records copied by name into the Vemra management options every node shares.
+const char *const k_vemraOptions[] = {
+    "save_install_set", "update_existing_recoveryset", "install_set_name", "install_set_description",
+    "manually_manage_Vemra_repository", "schedule_deploy_from", "schedule_deploy_to",
+};
+
+bool isManagementRecord(const QString &name)
+{
+    return name == QLatin1String("no_mgmt") || name == QLatin1String("snmp") || name == QLatin1String("wbem")
+           || name == QLatin1String("velm");
+}
+
+// The force flags of one node and the six members they resolve to.
+struct CForceScope
+{
+    bool forceAll = false;
+    bool forceFirmware = false;
+    bool forceSoftware = false;
+    bool rewrite = false;
+    bool downgrade = false;
+    bool firmware = true;
+    bool software = true;
+
+    void writeTo(CJIntent &node) const
+    {
+        const bool anyForce = forceAll || forceFirmware || forceSoftware || rewrite || downgrade;
+        if (!anyForce && firmware && software)
+            return;
+        // Both parts are forced only for a force record; an only-record alone forces none.
+        bool forcedFirmware = forceAll || rewrite || downgrade;
+        bool forcedSoftware = forcedFirmware;
+        if (forceFirmware || forceSoftware) {
+            forcedFirmware = forceFirmware;
+            forcedSoftware = forceSoftware;
+        }
+        const bool partForced = forceFirmware || forceSoftware;
+        node.setBool(QStringLiteral("rewrite"), rewrite || (partForced && !downgrade));
+        node.setBool(QStringLiteral("downgrade"), downgrade || (partForced && !rewrite));
+        node.setBool(QStringLiteral("firmware"), firmware);
+        node.setBool(QStringLiteral("software"), software);
+        node.setBool(QStringLiteral("forcefirmware"), firmware && forcedFirmware);
+        node.setBool(QStringLiteral("forcesoftware"), software && forcedSoftware);
+    }
+};
+
+} // namespace
+
+JSharedPtr CLegacyCommandOptions::buildNodeBaselineAttributes() const
+{
+    JSharedPtr management(new CJIntent());
+    JSharedPtr nodes = buildNodeList();
+    bool found = false;
+    const JIntentList entries = nodes->getIntentList(QStringLiteral("node"), found);
+    for (const JSharedPtr &node : entries) {
+        bool override = true;
+        for (int i = 0; i < m_deployOptions.size(); ++i) {
+            const QString &name = m_deployOptions.at(i).name;
+            if (name == QLatin1String("overriding_existing_connection")) {
+                override = false;
+            } else if (isManagementRecord(name)) {
+                addOsManagementOption(node, management, i);
+            } else {
+                for (const CNameRow &row : k_baselineFlags) {
+                    if (name == QLatin1String(row.record))
+                        node->setBool(QLatin1String(row.member), true);
+                }
+            }
+        }
+        node->setBool(QStringLiteral("overriding_existing_connection"), override);
+    }
+    return nodes;
+}
+
+void CLegacyCommandOptions::addOsManagementOption(const JSharedPtr &target, const JSharedPtr &fragment,
+                                                  int index) const
+{
+    if (!target || index < 0 || index >= m_deployOptions.size())
+        return;
+    const CLegacyOptionRecord &record = m_deployOptions.at(index);
+    const bool isNoMgmt = record.name.compare(QLatin1String("no_mgmt"), Qt::CaseInsensitive) == 0;
+    bool found = false;
+    const JSharedPtr current = target->getIntent(QStringLiteral("os_management_options"), found);
+    if (current) {
+        const bool conflict = (current->contains(QStringLiteral("no_mgmt")) && !isNoMgmt)
+                              || (isNoMgmt && !current->keys().isEmpty());
+        if (conflict)
+            throw CTarvoBinException(ERR_216, CGlobal::g_strings.getError(ERR_216));
+    }
+    if (!fragment)
+        return;
+    fragment->setString(record.name, record.value);
+    target->setIntent(QStringLiteral("os_management_options"), fragment);
+}
+
+bool CLegacyCommandOptions::hasComponentsWithoutBundle() const
+{
+    return holdsRecordNamed(m_componentOptions, QStringLiteral("component"))
+           && !holdsRecordNamed(m_groupOptions, QStringLiteral("bundle"))
+           && !holdsRecordNamed(m_targetOptions, QStringLiteral("bundle"));
+}
+
+JSharedPtr CLegacyCommandOptions::buildNodeAttributes() const
+{
+    JSharedPtr management(new CJIntent());
+    JSharedPtr vemraOptions(new CJIntent());
+    JSharedPtr nodes = buildNodeList();
+    nodes->toList(QStringLiteral("node"));
+    bool found = false;
+    const JIntentList entries = nodes->getIntentList(QStringLiteral("node"), found);
+    bool anySet = false;
+    for (const JSharedPtr &node : entries) {
+        QHash<QString, JSharedPtr> children;
+        auto child = [&children](const char *name) {
+            JSharedPtr &entry = children[QLatin1String(name)];
+            if (!entry)
+                entry.reset(new CJIntent());
+            return entry;
+        };
+        if (!m_deployOptions.isEmpty()) {
+            CForceScope force;
+            // Each node starts without a reboot met, so every node reads the same records alike.
+            bool rebootMet = false;
+            for (int i = 0; i < m_deployOptions.size(); ++i) {
+                const QString &name = m_deployOptions.at(i).name;
+                const QString &value = m_deployOptions.at(i).value;
+                bool set = true;
+                if (name == QLatin1String("force:all") || name == QLatin1String("force")) {
+                    if (hasComponentsWithoutBundle())
+                        continue;
+                    force.forceAll = force.rewrite = force.downgrade = true;
+                } else if (name == QLatin1String("force:rom")) {
+                    if (hasComponentsWithoutBundle())
+                        continue;
+                    force.forceFirmware = true;
+                } else if (name == QLatin1String("force:software")) {
+                    if (hasComponentsWithoutBundle())
+                        continue;
+                    force.forceSoftware = true;
+                } else if (name == QLatin1String("downgrade")) {
+                    if (hasComponentsWithoutBundle())
+                        continue;
+                    force.downgrade = true;
+                } else if (name == QLatin1String("rewrite")) {
+                    if (hasComponentsWithoutBundle() || m_expressInstall)
+                        continue;
+                    force.rewrite = true;
+                } else if (name == QLatin1String("romonly")) {
+                    force.software = false;
+                } else if (name == QLatin1String("softwareonly")) {
+                    force.firmware = false;
+                } else if (name == QLatin1String("reboot") || name == QLatin1String("reboot_always")) {
+                    node->setString(QStringLiteral("action"), value);
+                    node->setBool(QStringLiteral("activate_sfw"), true);
+                    rebootMet = true;
+                } else if (name == QLatin1String("reboot_delay")) {
+                    if (!rebootMet)
+                        continue;
+                    node->setString(QStringLiteral("delay"), value);
+                } else if (name == QLatin1String("reboot_message")) {
+                    if (!rebootMet)
+                        continue;
+                    node->setString(QStringLiteral("message"), value);
+                } else if (isManagementRecord(name)) {
+                    addOsManagementOption(node, management, i);
+                    set = false;
+                } else if (name == QLatin1String("ignore_warnings")) {
+                    child("birlo_device_selections")->setBool(QStringLiteral("ignore_warnings"), true);
+                } else {
+                    set = false;
+                    for (const CNameRow &row : k_deployFlags) {
+                        if (name == QLatin1String(row.record)) {
+                            node->setBool(QLatin1String(row.member), true);
+                            set = true;
+                        }
+                    }
+                    for (const CNameRow &row : k_deployTexts) {
+                        if (name == QLatin1String(row.record)) {
+                            node->setString(QLatin1String(row.member), value);
+                            set = true;
+                        }
+                    }
+                    for (const CChildRow &row : k_deployChildren) {
+                        if (name == QLatin1String(row.record)) {
+                            child(row.child)->setString(QLatin1String(row.member), value);
+                            set = true;
+                        }
+                    }
+                    for (const char *option : k_vemraOptions) {
+                        if (name == QLatin1String(option)) {
+                            vemraOptions->setString(name, value);
+                            set = true;
+                        }
+                    }
+                }
+                anySet = anySet || set;
+            }
+            force.writeTo(*node);
+            for (const char *name : k_childNames) {
+                if (children.contains(QLatin1String(name)))
+                    node->setIntent(QLatin1String(name), children.value(QLatin1String(name)));
+            }
+        }
+        node->setIntent(QStringLiteral("vemra_management_options"), vemraOptions);
+    }
+    return anySet ? nodes : JSharedPtr();
+}
+
+} // namespace TarvoBinary
