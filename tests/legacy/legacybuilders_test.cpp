@@ -47,9 +47,15 @@ QStringList entryTexts(const JSharedPtr &tree, const char *list, const char *mem
     return texts;
 }
 
-QString expected(const QString &xml)
+// Readable in a failure message.
+std::string expected(const QString &xml)
 {
-    return xml == QLatin1String("null") ? xml : canonicalXml(xml);
+    return (xml == QLatin1String("null") ? xml : canonicalXml(xml)).toStdString();
+}
+
+std::string treeText(const JSharedPtr &tree)
+{
+    return fragmentXml(tree).toStdString();
 }
 
 } // namespace
@@ -75,7 +81,7 @@ TEST(LegacyNodeList, OneNodePerTargetAndTheLastSavedInstallSet)
         executor.m_componentOptions = row.components;
         const JSharedPtr nodes = executor.buildNodeList();
         ASSERT_TRUE(nodes) << row.name;
-        EXPECT_EQ(fragmentXml(nodes), expected(QLatin1String(row.xml))) << row.name;
+        EXPECT_EQ(treeText(nodes), expected(QLatin1String(row.xml))) << row.name;
     }
 }
 
@@ -110,11 +116,11 @@ TEST(LegacyNodeList, CredentialCheckSetsCurrentCredentialsOnlyForABareLocalHost)
             credentials->setBool(QStringLiteral("use_current_credentials"), true);
         const QString before = fragmentXml(credentials);
         EXPECT_EQ(executor.checkNodeCredentials(node, credentials), credentials) << row.ip;
-        const QString after = row.changed ? expected(QStringLiteral(
+        const std::string after = row.changed ? expected(QStringLiteral(
                                                 "<authentication><use_current_credentials>true</use_current_credentials>"
                                                 "<username/><password/></authentication>"))
-                                          : before;
-        EXPECT_EQ(fragmentXml(credentials), after) << row.ip << " " << row.user << " " << row.password;
+                                          : before.toStdString();
+        EXPECT_EQ(treeText(credentials), after) << row.ip << " " << row.user << " " << row.password;
     }
     // A missing half changes nothing and is no failure.
     JSharedPtr credentials(new CJIntent(QStringLiteral("authentication")));
@@ -155,12 +161,12 @@ TEST(LegacyBaselineAttributes, DeployRecordsMapToEveryNode)
         CLegacyCommandOptions executor;
         executor.m_componentOptions = targets({"h1", "h2"});
         executor.m_deployOptions = row.deploy;
-        EXPECT_EQ(fragmentXml(executor.buildNodeBaselineAttributes()), expected(nodesOf({"h1", "h2"}, row.body)))
+        EXPECT_EQ(treeText(executor.buildNodeBaselineAttributes()), expected(nodesOf({"h1", "h2"}, row.body)))
             << row.name;
     }
     CLegacyCommandOptions executor;
     executor.m_deployOptions = {{"use_latest", ""}};
-    EXPECT_EQ(fragmentXml(executor.buildNodeBaselineAttributes()), expected(QStringLiteral("<nodes/>")));
+    EXPECT_EQ(treeText(executor.buildNodeBaselineAttributes()), expected(QStringLiteral("<nodes/>")));
 }
 
 TEST(LegacyBaselineAttributes, NoManagementWithAnyOtherIsError216)
@@ -223,8 +229,8 @@ void checkDeployAttributes(const CDeployAttributesRow &row)
         executor.m_targetOptions.append(CLegacyOptionRecord(QStringLiteral("bundle"), QStringLiteral("b.xml")));
     executor.m_expressInstall = row.express;
     executor.m_deployOptions = row.deploy;
-    const QString want = row.body.isEmpty() ? QStringLiteral("null") : expected(nodesOf({"h1", "h2"}, row.body));
-    EXPECT_EQ(fragmentXml(executor.buildNodeAttributes()), want) << row.name;
+    const std::string want = row.body.isEmpty() ? std::string("null") : expected(nodesOf({"h1", "h2"}, row.body));
+    EXPECT_EQ(treeText(executor.buildNodeAttributes()), want) << row.name;
 }
 
 } // namespace
@@ -313,7 +319,7 @@ TEST(LegacyDeployAttributes, TranslationOfEveryRecord)
         checkDeployAttributes(row);
     CLegacyCommandOptions executor;
     executor.m_deployOptions = {{"verbose", ""}};
-    EXPECT_EQ(fragmentXml(executor.buildNodeAttributes()), QStringLiteral("null")) << "no node";
+    EXPECT_EQ(treeText(executor.buildNodeAttributes()), "null") << "no node";
 }
 
 TEST(LegacyDeployAttributes, RebootDelayCountsAfterTheRebootOnEveryNode)
@@ -376,7 +382,7 @@ TEST(LegacyDeployPayload, ComponentsBaselinesAndStageOnlyOnEveryTarget)
         if (row.bundle)
             executor.m_targetOptions = {{"bundle", "b.xml"}};
         const JSharedPtr nodes = executor.buildNodeDeployPayload();
-        EXPECT_EQ(fragmentXml(nodes), expected(nodesOf(row.addresses, row.body))) << row.name;
+        EXPECT_EQ(treeText(nodes), expected(nodesOf(row.addresses, row.body))) << row.name;
         EXPECT_EQ(entryTexts(nodes, "node", "ip"), row.addresses) << row.name;
     }
 }
@@ -422,12 +428,12 @@ TEST(LegacyComponentConfigurations, ComponentsInFirstOrderThenTheTopLevelKeys)
         executor.m_componentConfigOptions = row.records;
         executor.buildComponentConfigurations();
         executor.buildComponentConfigurations();  // refilled, not appended
-        QStringList got;
+        std::vector<std::string> got;
         for (const JSharedPtr &entry : executor.m_componentConfigurations)
-            got.append(fragmentXml(entry));
-        QStringList want;
+            got.push_back(treeText(entry));
+        std::vector<std::string> want;
         for (const QString &entry : row.entries)
-            want.append(expected(entry));
+            want.push_back(expected(entry));
         EXPECT_EQ(got, want) << row.name;
     }
     // Parameter order inside a section is the records' (the canonical form sorts siblings).
@@ -467,7 +473,7 @@ TEST(LegacyBaselineFragments, AddBaselinePayloadPerLocation)
     for (const auto &row : rows) {
         CLegacyCommandOptions executor;
         executor.m_baselineOptions = row.records;
-        EXPECT_EQ(fragmentXml(executor.buildAddBaselinePayload()), expected(QLatin1String(row.xml))) << row.name;
+        EXPECT_EQ(treeText(executor.buildAddBaselinePayload()), expected(QLatin1String(row.xml))) << row.name;
     }
 }
 
@@ -512,7 +518,7 @@ TEST(LegacyBaselineFragments, BaselinesElementFromLocationsAndBundles)
         CLegacyCommandOptions executor;
         executor.m_targetOptions = row.records;
         const JSharedPtr baselines = executor.buildBaselineList();
-        EXPECT_EQ(fragmentXml(baselines),
+        EXPECT_EQ(treeText(baselines),
                   expected(QStringLiteral("<baselines>") + row.entries + QStringLiteral("</baselines>")))
             << row.name;
         if (!executor.targetValues(QStringLiteral("allow_non_bundle_components")).isEmpty()) {
@@ -530,7 +536,7 @@ TEST(LegacyBaselineFragments, BaselinesElementFromLocationsAndBundles)
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     CLegacyCommandOptions executor;
     executor.m_targetOptions = {{"use_location", "first"}, {"use_location", "second"}, {"bundle", "b2.xml"}};
-    const QString got = fragmentXml(executor.buildBaselineList());
+    const std::string got = treeText(executor.buildBaselineList());
     QDir::setCurrent(before);
     EXPECT_EQ(got, expected(QStringLiteral("<baselines>") + entry(QStringLiteral("second"), "b2.xml")
                             + QStringLiteral("</baselines>")));
