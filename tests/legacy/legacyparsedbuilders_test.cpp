@@ -1,7 +1,8 @@
 // Command lines and input files through the real legacy parser, then through the
 // request builders: the record names both sides use must meet. Built only with the
-// CMake option TARVO_LEGACY_PARSED_BUILDERS, which needs the option handlers and the
-// input-file reader.
+// CMake option TARVO_LEGACY_PARSED_BUILDERS until the two sides agree: the deploy
+// attributes of a parsed "/reboot" and "/skip_prereqs" still come out unset, and the
+// first test then crashes on the missing children.
 
 #include <gtest/gtest.h>
 
@@ -97,9 +98,12 @@ protected:
 
 TEST_F(LegacyParsedBuilders, CommandLineReachesEveryBuilder)
 {
-    parseWords({"/s", "/target", "h1", "/username", "admin", "/password", "pw", "/targettype", "linux",
-                "/use_latest", "/use_snmp", "/force", "/reboot", "/skip_prereqs", "/component", "c1.zip",
-                "/use_location", m_dir.path()});
+    QFile package(m_dir.filePath(QStringLiteral("c1.zip")));
+    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+    package.close();
+    parseWords({"/s", "/use_location", m_dir.path(), "/target", "h1", "/username", "admin", "/password", "pw",
+                "/targettype", "linux", "/use_latest", "/use_snmp", "/force", "/reboot", "/skip_prereqs",
+                "/component", "c1.zip"});
 
     const JSharedPtr nodes = m_executor.buildNodesPayload();
     const JIntentList added = nodesOf(nodes);
