@@ -1,8 +1,6 @@
 // Command lines and input files through the real legacy parser, then through the
-// request builders: the record names both sides use must meet. Built only with the
-// CMake option TARVO_LEGACY_PARSED_BUILDERS until the two sides agree: the deploy
-// attributes of a parsed "/reboot" and "/skip_prereqs" still come out unset, and the
-// first test then crashes on the missing children.
+// request builders: the record names both sides use must meet. Each tree is held while
+// its node list is read: a root that goes empties its children.
 
 #include <gtest/gtest.h>
 
@@ -59,7 +57,7 @@ protected:
         CBuiltParser parser;
         parser.m_arguments = QStringList{QStringLiteral("/s")};
         ASSERT_EQ(parser.parseInputFile(&file, &stream, &deleteAfterRead, &m_executor), 0);
-        QStringList words = parser.m_arguments;
+        QStringList words = parser.m_collectedArguments;
         CSessionSettings settings;
         ASSERT_EQ(parser.parseCommandLine(words, &m_executor, &settings), 0);
     }
@@ -122,13 +120,15 @@ TEST_F(LegacyParsedBuilders, CommandLineReachesEveryBuilder)
     EXPECT_EQ(text(child(baselineNodes.first(), "os_management_options"), "snmp"), QStringLiteral("true"));
 
     // A component without a bundle drops the force from the deploy attributes, not from the install options.
-    const JIntentList deployNodes = nodesOf(m_executor.buildNodeAttributes());
+    const JSharedPtr attributes = m_executor.buildNodeAttributes();
+    const JIntentList deployNodes = nodesOf(attributes);
     ASSERT_EQ(deployNodes.size(), 1);
     EXPECT_TRUE(flag(deployNodes.first(), "activate_sfw"));
     EXPECT_TRUE(flag(deployNodes.first(), "skip_prereqs"));
     EXPECT_FALSE(deployNodes.first()->contains(QStringLiteral("forcefirmware")));
 
-    const JIntentList deployed = nodesOf(m_executor.buildNodeDeployPayload());
+    const JSharedPtr payload = m_executor.buildNodeDeployPayload();
+    const JIntentList deployed = nodesOf(payload);
     ASSERT_EQ(deployed.size(), 1);
     bool found = false;
     const JIntentList components = child(deployed.first(), "components")->getIntentList(QStringLiteral("component"), found);
@@ -137,8 +137,8 @@ TEST_F(LegacyParsedBuilders, CommandLineReachesEveryBuilder)
     EXPECT_EQ(text(components.first(), "install_options"), QStringLiteral("force"));
 
     bool listed = false;
-    const JIntentList baselines =
-        m_executor.buildAddBaselinePayload()->getIntentList(QStringLiteral("baseline"), listed);
+    const JSharedPtr baselineRequest = m_executor.buildAddBaselinePayload();
+    const JIntentList baselines = baselineRequest->getIntentList(QStringLiteral("baseline"), listed);
     ASSERT_EQ(baselines.size(), 1);
     EXPECT_EQ(text(baselines.first(), "uri"), m_dir.path());
     EXPECT_EQ(text(baselines.first(), "locationtype"), QStringLiteral("local"));
@@ -147,7 +147,8 @@ TEST_F(LegacyParsedBuilders, CommandLineReachesEveryBuilder)
 TEST_F(LegacyParsedBuilders, DefaultLocalTargetTakesAnEarlierTypeAndTheCurrentCredentials)
 {
     parseWords({"/s", "/targettype", "linux"});
-    const JIntentList nodes = nodesOf(m_executor.buildNodesPayload());
+    const JSharedPtr request = m_executor.buildNodesPayload();
+    const JIntentList nodes = nodesOf(request);
     ASSERT_EQ(nodes.size(), 1);
     EXPECT_EQ(text(nodes.first(), "ip"), QStringLiteral("localhost"));
     EXPECT_EQ(text(nodes.first(), "type"), QStringLiteral("linux"));
@@ -168,7 +169,8 @@ TEST_F(LegacyParsedBuilders, InputFileBlocksGiveTheirHostsTheirOwnRecords)
               "[Targets]\n"
               "host = localhost\n"
               "[End]\n");
-    const JIntentList nodes = nodesOf(m_executor.buildNodesPayload());
+    const JSharedPtr request = m_executor.buildNodesPayload();
+    const JIntentList nodes = nodesOf(request);
     ASSERT_EQ(nodes.size(), 3);
     const char *const ips[] = {"A", "B", "localhost"};
     for (int i = 0; i < 3; ++i)
