@@ -149,10 +149,28 @@ public:
                     QHash<QString, QString> &bundleMap) const;
     // (legacyexecaddnodes.cpp)
     JSharedPtr buildNodesPayload() const;
+    // ---- The engine exchange (legacyexecexchange.cpp) ----
+    // Stores the id and forms m_baseUrl from the host and port as they are now.
+    void setSessionId(const QString &id);
+    // Writes the payload, enciphered inside a "CJIntent" root, into a new private file at
+    // path and sets body to the stub naming its key: 0; 4 (body unchanged) on any failure.
+    int writePayloadFile(const JSharedPtr &payload, const QString &path, QByteArray &body);
+    // Prints and logs a transfer's result with the caller's text; true only for success.
+    bool reportHttpError(int result, const QString &text);
+    // Polls the task of m_complexId until "command_status" is 0 and gives its last reply;
+    // ends the process when the engine stops answering.
+    JSharedPtr waitForCommandStatus(bool reportQueuedTasks);
+    // Ends the process when the engine service is gone.
+    void checkServiceRunning();
+    // Takes the first record of the node out of the report and component lists.
+    void dropTarget(const QString &node);
+    // The pause after every status poll, and the question whether the engine service
+    // runs; tests shorten the one and answer the other.
+    static int g_statusPollWaitMs;
+    static bool (*gp_serviceRunning)();
 
     // ---- What the controller's runs call before the step families exist
     //      (legacyexecoperations.cpp) ----
-    void setSessionId(const QString &id);
     QStringList getGroupNodes();
     void removeTargets(const QStringList &names);
 

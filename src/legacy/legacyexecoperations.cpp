@@ -6,13 +6,6 @@
 
 namespace TarvoBinary {
 
-void CLegacyCommandOptions::setSessionId(const QString &id)
-{
-    m_sessionId = id;
-    m_baseUrl = QStringLiteral("https://") + m_host + QLatin1Char(':') + m_sslPort + QStringLiteral("/Session/")
-                + m_sessionId + QStringLiteral("/complex/");
-}
-
 QStringList CLegacyCommandOptions::getGroupNodes()
 {
     return QStringList();

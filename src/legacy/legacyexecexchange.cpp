@@ -1,0 +1,175 @@
+// The exchange every legacy step shares: the base address, the private payload file, the
+// texts of a failed transfer, the status wait and the removal of a passed-over node.
+
+#include "legacy/legacycommandoptions.h"
+
+#include "commands/basewithstatuscmd.h"
+#include "commands/payloadfile.h"
+#include "commands/replytext.h"
+#include "engine/engineaddress.h"
+#include "messages/textfill.h"
+#include "runtime/global.h"
+
+namespace TarvoBinary {
+
+namespace {
+
+const char k_serviceName[] = "tarvo_service_x64";
+// A sixth failed poll with the engine up, or a twelfth with it gone, ends the run.
+const int k_failuresWithEngineUp = 4;
+const int k_retriesWithEngineDown = 10;
+
+bool serviceRunning()
+{
+    return CGlobal::isProcessRunning(QLatin1String(k_serviceName));
+}
+
+struct CResultPhrase
+{
+    int result;
+    const char *phrase;
+};
+
+// Appended to the caller's text as they are: each carries its own separator.
+const CResultPhrase k_resultPhrases[] = {
+    {CHttpConnection::InvalidUrl, " : Failed due to the requested URL is invalid."},
+    {CHttpConnection::HttpError, " : Failed due to the error specific to HTTP error."},
+    {CHttpConnection::ConnectError, " : Failed due to the error specific to Http connect error."},
+    {CHttpConnection::RequestSetupError, " : Failed due to the error  specific to Internal Server Error."},
+    {CHttpConnection::Timeout, " : Failed due to time-out."},
+};
+const char k_otherFailurePhrase[] = ": Failed due to the specific to UnknownError.";
+
+void removeFirstWithValue(CLegacyRecordList &records, const QString &value)
+{
+    for (int i = 0; i < records.size(); ++i) {
+        if (records.at(i).value == value) {
+            records.removeAt(i);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int CLegacyCommandOptions::g_statusPollWaitMs = 3000;
+bool (*CLegacyCommandOptions::gp_serviceRunning)() = serviceRunning;
+
+void CLegacyCommandOptions::setSessionId(const QString &id)
+{
+    m_sessionId = id;
+    m_baseUrl = CEngineAddress::origin(m_host, m_sslPort) + QStringLiteral("/Session/") + CEngineAddress::segment(m_sessionId)
+                + QStringLiteral("/complex/");
+}
+
+int CLegacyCommandOptions::writePayloadFile(const JSharedPtr &payload, const QString &path, QByteArray &body)
+{
+    if (!payload) {
+        // Whatever lay there goes all the same, so no older request can be sent again.
+        QByteArray none;
+        CPayloadFile::write(path, none);
+        return 4;
+    }
+    CJIntent root;
+    root.setIntent(QStringLiteral("japi"), payload);
+    QByteArray text = root.toXmlString().toUtf8();
+    if (!CPayloadFile::write(path, text))
+        return 4;
+    body = text;
+    return 0;
+}
+
+bool CLegacyCommandOptions::reportHttpError(int result, const QString &text)
+{
+    if (result == CHttpConnection::Success) {
+        if (m_verbose)
+            CGlobal::printToConsole(text + QLatin1Char('\n'));
+        TARVO_LOG(0, text);
+        return true;
+    }
+    QString message = text + QLatin1String(k_otherFailurePhrase);
+    for (const CResultPhrase &row : k_resultPhrases) {
+        if (row.result == result)
+            message = text + QLatin1String(row.phrase);
+    }
+    TARVO_SAY(2, message);
+    return false;
+}
+
+JSharedPtr CLegacyCommandOptions::waitForCommandStatus(bool reportQueuedTasks)
+{
+    const QString statusUrl = m_baseUrl + CEngineAddress::segment(m_complexId) + QStringLiteral("/getstatus");
+    JSharedPtr result;
+    int taskStatus = 1;
+    int failuresWithEngineUp = 0;
+    int retriesWithEngineDown = 0;
+    bool queuedTaskReported = false;
+    for (;;) {
+        QByteArray reply;
+        const int transfer = m_connection.sendGetRequest(statusUrl, QByteArray(), &reply);
+        if (transfer != CHttpConnection::Success) {
+            if (gp_serviceRunning()) {
+                if (failuresWithEngineUp > k_failuresWithEngineUp) {
+                    TARVO_SAY(2, QStringLiteral("HTTP Connection to tarvo service is disconnected and failed to establish connection."));
+                    CGlobal::exitProcess(-1);
+                }
+                ++failuresWithEngineUp;
+            } else {
+                if (retriesWithEngineDown > k_retriesWithEngineDown) {
+                    TARVO_SAY(2, QStringLiteral("tarvo_binary is unable to communicate with the tarvo_service application.  "
+                                                "The service may have stopped or been closed unexpectedly.  "
+                                                "TARVO engine will now exit."));
+                    CGlobal::exitProcess(-1);
+                }
+                CGlobal::waitMs(g_statusPollWaitMs);
+                TARVO_LOG(0, fillPlaceholders(QStringLiteral("tarvo_service did not respond to tarvo_binary HTTPS request. "
+                                                             "Retry Count:%1 "),
+                                              {QString::number(retriesWithEngineDown)}));
+                ++retriesWithEngineDown;
+            }
+        } else {
+            result = readReplyTree(reply);
+            if (result) {
+                bool found = false;
+                if (reportQueuedTasks && !queuedTaskReported && result->contains(QStringLiteral("nodes"))) {
+                    const JSharedPtr nodes = result->getIntent(QStringLiteral("nodes"), found);
+                    if (nodes && nodes->contains(QStringLiteral("node"))) {
+                        nodes->toList(QStringLiteral("node"));
+                        for (const JSharedPtr &node : nodes->getIntentList(QStringLiteral("node"), found)) {
+                            if (!node
+                                || node->getString(QStringLiteral("node_state"), found)
+                                           .compare(QLatin1String("VEMRA_TASK_INPROGRESS"), Qt::CaseInsensitive)
+                                       != 0)
+                                continue;
+                            TARVO_SAY(0, fillPlaceholders(CGlobal::g_strings.getInfo(INFO_54),
+                                                          {node->getString(QStringLiteral("ip"), found)}));
+                            queuedTaskReported = true;
+                            break;
+                        }
+                    }
+                }
+                taskStatus = result->getInt(QStringLiteral("command_status"), found);
+            }
+            failuresWithEngineUp = 0;
+        }
+        CGlobal::waitMs(g_statusPollWaitMs);
+        if (taskStatus == 0)
+            return result;
+    }
+}
+
+void CLegacyCommandOptions::checkServiceRunning()
+{
+    if (gp_serviceRunning())
+        return;
+    TARVO_SAY(2, QStringLiteral("tarvo Service is currently not running / exited."));
+    CGlobal::exitProcess(-1);
+}
+
+void CLegacyCommandOptions::dropTarget(const QString &node)
+{
+    removeFirstWithValue(m_reportOptions, node);
+    removeFirstWithValue(m_componentOptions, node);
+}
+
+} // namespace TarvoBinary

@@ -1,0 +1,308 @@
+// The legacy executor's shared exchange: its addresses, the payload file, the texts of a
+// failed transfer, the status wait against the stand-in and the removal of a failed node.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+
+#include "../engine/enginetestbed.h"
+#include "../runtime/runtimetestsupport.h"
+#include "legacy/legacycommandoptions.h"
+#include "runtime/aeskeyorchestrator.h"
+#include "runtime/global.h"
+#include "support/consolecapture.h"
+
+using namespace TarvoBinary;
+using enginetest::CEngineTestBed;
+using enginetest::route;
+
+namespace {
+
+bool engineGone()
+{
+    return false;
+}
+
+// The executor's pauses shortened, and the engine question answered, for one test.
+class CExchangeSeams
+{
+public:
+    explicit CExchangeSeams(bool (*serviceRunning)() = CLegacyCommandOptions::gp_serviceRunning)
+        : m_waitMs(CLegacyCommandOptions::g_statusPollWaitMs), mp_serviceRunning(CLegacyCommandOptions::gp_serviceRunning)
+    {
+        CLegacyCommandOptions::g_statusPollWaitMs = 1;
+        CLegacyCommandOptions::gp_serviceRunning = serviceRunning;
+    }
+    ~CExchangeSeams()
+    {
+        CLegacyCommandOptions::g_statusPollWaitMs = m_waitMs;
+        CLegacyCommandOptions::gp_serviceRunning = mp_serviceRunning;
+    }
+
+private:
+    int m_waitMs;
+    bool (*mp_serviceRunning)();
+};
+
+bool engineUp()
+{
+    return true;
+}
+
+QJsonObject noAnswer()
+{
+    return QJsonObject{{"fault", "close_without_reply"}};
+}
+
+QJsonObject statusReply(int status, const QString &nodes = QString())
+{
+    return QJsonObject{{"body", QStringLiteral("<japi><jcode>0</jcode><command_status>%1</command_status>%2</japi>")
+                                    .arg(status)
+                                    .arg(nodes)}};
+}
+
+class LegacyExchangeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        runtimetest::ensureCoreApplication();
+        CGlobal::initTransferLibrary();
+        m_savedAppDir = CGlobal::g_binaryAppDir;
+        CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
+        m_executor.m_host = QStringLiteral("localhost");
+        m_executor.m_sslPort = QString::number(m_bed.port());
+        m_executor.setSessionId(QStringLiteral("s1"));
+        m_executor.m_complexId = QStringLiteral("t1");
+    }
+    void TearDown() override { CGlobal::g_binaryAppDir = m_savedAppDir; }
+
+    bool startWithStatusReplies(const QJsonArray &replies)
+    {
+        return m_bed.startStandin(
+            QJsonObject{{"routes", QJsonArray{route("GET", "/Session/s1/complex/t1/getstatus", replies)}}});
+    }
+
+    CEngineTestBed m_bed;
+    CLegacyCommandOptions m_executor;
+    QDir m_savedAppDir;
+};
+
+} // namespace
+
+TEST(LegacyExchangeAddress, BaseAddressFromHostPortAndSession)
+{
+    const struct {
+        const char *host;
+        const char *port;
+        const char *session;
+        const char *address;
+    } rows[] = {
+        {"localhost", "63002", "abc", "https://localhost:63002/Session/abc/complex/"},
+        {"::1", "63002", "abc", "https://[::1]:63002/Session/abc/complex/"},
+        {"localhost", "1", "a/b?c", "https://localhost:1/Session/a%2Fb%3Fc/complex/"},
+    };
+    for (const auto &row : rows) {
+        CLegacyCommandOptions executor;
+        executor.m_host = QLatin1String(row.host);
+        executor.m_sslPort = QLatin1String(row.port);
+        executor.setSessionId(QLatin1String(row.session));
+        executor.m_host = QStringLiteral("other");
+        EXPECT_EQ(executor.m_baseUrl, QLatin1String(row.address)) << row.session;
+        EXPECT_EQ(executor.m_sessionId, QLatin1String(row.session));
+    }
+}
+
+TEST(LegacyExchangeReport, EachResultItsTextAndAnswer)
+{
+    const struct {
+        int result;
+        bool verbose;
+        const char *console;
+        bool answer;
+    } rows[] = {
+        {0, false, "", true},
+        {0, true, "Add - x\n", true},
+        {1, false, "Add - x : Failed due to the requested URL is invalid.\n", false},
+        {2, false, "Add - x : Failed due to the error specific to HTTP error.\n", false},
+        {3, false, "Add - x : Failed due to the error specific to Http connect error.\n", false},
+        {4, false, "Add - x : Failed due to the error  specific to Internal Server Error.\n", false},
+        {5, false, "Add - x : Failed due to time-out.\n", false},
+        {6, false, "Add - x: Failed due to the specific to UnknownError.\n", false},
+        {7, false, "Add - x: Failed due to the specific to UnknownError.\n", false},
+        {-1, true, "Add - x: Failed due to the specific to UnknownError.\n", false},
+    };
+    for (const auto &row : rows) {
+        runtimetest::ProgramLog log;
+        CLegacyCommandOptions executor;
+        executor.setVerbose(row.verbose);
+        bool answer = !row.answer;
+        const QString out = testsupport::captured([&] { answer = executor.reportHttpError(row.result, QStringLiteral("Add - x")); });
+        EXPECT_EQ(out, QLatin1String(row.console)) << row.result;
+        EXPECT_EQ(answer, row.answer) << row.result;
+        EXPECT_TRUE(log.text().contains(row.answer ? QStringLiteral("INFO") : QStringLiteral("ERROR"))) << row.result;
+        EXPECT_TRUE(log.text().contains(QStringLiteral("Add - x"))) << row.result;
+    }
+}
+
+TEST(LegacyExchangePayload, EachWriteAFreshPrivateFileAndKey)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("payload.xml"));
+    QFile stale(path);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray(4096, 'x'));
+    stale.close();
+
+    CLegacyCommandOptions executor;
+    JSharedPtr payload(new CJIntent(QStringLiteral("japi")));
+    payload->setString(QStringLiteral("operation"), QStringLiteral("add"));
+    const QRegularExpression stub(QStringLiteral("^<\\?xml version=\"1.0\" encoding=\"utf-8\"\\?><japi><request_type>file</request_type>"
+                                                 "<key>([^<]{64})</key></japi>$"));
+    QStringList keys;
+    for (int write = 0; write < 2; ++write) {
+        QByteArray body;
+        ASSERT_EQ(executor.writePayloadFile(payload, path, body), 0);
+        const QRegularExpressionMatch match = stub.match(QString::fromUtf8(body));
+        ASSERT_TRUE(match.hasMatch()) << body.toStdString();
+        keys << match.captured(1);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString plain = CAESKeyOrchestrator::decrypt(QString::fromUtf8(file.readAll()), keys.last());
+        const JSharedPtr root = CJIntent::fromXmlString(plain);
+        ASSERT_TRUE(root) << plain.toStdString();
+        EXPECT_TRUE(plain.startsWith(QStringLiteral("<CJIntent>"))) << plain.toStdString();
+        bool found = false;
+        const JSharedPtr japi = root->getIntent(QStringLiteral("japi"), found);
+        ASSERT_TRUE(japi);
+        EXPECT_EQ(japi->getString(QStringLiteral("operation"), found), QStringLiteral("add"));
+        struct stat info{};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    EXPECT_NE(keys.at(0), keys.at(1));
+
+    QByteArray body("unchanged");
+    EXPECT_EQ(executor.writePayloadFile(JSharedPtr(), path, body), 4);
+    EXPECT_EQ(body, QByteArray("unchanged"));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(LegacyExchangeDrop, FirstExactValueLeavesReportAndComponentListsOnly)
+{
+    CLegacyCommandOptions executor;
+    executor.m_targetOptions = {{"target", "h1"}};
+    executor.m_reportOptions = {{"report", ""}, {"target", "h1"}, {"target", "h1"}};
+    executor.m_componentOptions = {{"target", "H1"}, {"component", "h1"}};
+    executor.dropTarget(QStringLiteral("h1"));
+    EXPECT_EQ(executor.m_reportOptions.size(), 2);
+    EXPECT_EQ(executor.m_reportOptions.at(1).value, QStringLiteral("h1"));
+    ASSERT_EQ(executor.m_componentOptions.size(), 1);
+    EXPECT_EQ(executor.m_componentOptions.at(0).value, QStringLiteral("H1"));
+    EXPECT_EQ(executor.m_targetOptions.size(), 1);
+    executor.dropTarget(QStringLiteral("h2"));
+    EXPECT_EQ(executor.m_reportOptions.size(), 2);
+}
+
+// Five failed polls, an answer, five more and the end: the count starts again after an
+// answer, and unreadable or status-less replies keep the poll going.
+TEST_F(LegacyExchangeTest, FailuresCountSinceTheLastAnsweredPoll)
+{
+    CExchangeSeams seams(engineUp);
+    QJsonArray replies;
+    for (int i = 0; i < 5; ++i)
+        replies.append(noAnswer());
+    replies.append(QJsonObject{{"body", "not xml"}});
+    for (int i = 0; i < 5; ++i)
+        replies.append(noAnswer());
+    replies.append(QJsonObject{{"body", "<japi><jcode>0</jcode></japi>"}});
+    replies.append(statusReply(2));
+    replies.append(statusReply(0));
+    ASSERT_TRUE(startWithStatusReplies(replies));
+    JSharedPtr result;
+    const QString out = testsupport::captured([&] { result = m_executor.waitForCommandStatus(false); });
+    ASSERT_TRUE(result);
+    bool found = false;
+    EXPECT_EQ(result->getInt(QStringLiteral("command_status"), found), 0);
+    EXPECT_FALSE(out.contains(QStringLiteral("tarvo service"))) << out.toStdString();
+    const auto requests = m_bed.requests();
+    EXPECT_EQ(requests.size(), 14);
+    for (const QJsonObject &request : requests) {
+        EXPECT_EQ(request.value(QStringLiteral("method")).toString(), QStringLiteral("GET"));
+        EXPECT_EQ(request.value(QStringLiteral("body")).toString(), QString());
+    }
+}
+
+TEST_F(LegacyExchangeTest, SixthFailureWithTheEngineUpEndsTheRun)
+{
+    QJsonArray replies;
+    for (int i = 0; i < 5; ++i)
+        replies.append(noAnswer());
+    replies.append(statusReply(1));
+    replies.append(noAnswer());
+    ASSERT_TRUE(startWithStatusReplies(replies));
+    EXPECT_EXIT(
+        {
+            CExchangeSeams seams(engineUp);
+            m_executor.waitForCommandStatus(false);
+        },
+        testing::ExitedWithCode(255), "");
+}
+
+// With the engine gone every failed poll is retried, answered polls in between or not;
+// the twelfth ends the run.
+TEST_F(LegacyExchangeTest, TwelfthFailureWithTheEngineGoneEndsTheRun)
+{
+    QJsonArray replies;
+    for (int i = 0; i < 11; ++i) {
+        replies.append(noAnswer());
+        replies.append(statusReply(1));
+    }
+    replies.append(noAnswer());
+    ASSERT_TRUE(startWithStatusReplies(replies));
+    EXPECT_EXIT(
+        {
+            runtimetest::ProgramLog log;
+            CExchangeSeams seams(engineGone);
+            m_executor.waitForCommandStatus(false);
+        },
+        testing::ExitedWithCode(255), "");
+    // The same run with the last failure answered returns and logged each retry.
+    CEngineTestBed bed;
+    m_executor.m_sslPort = QString::number(bed.port());
+    m_executor.setSessionId(QStringLiteral("s1"));
+    replies.removeLast();
+    replies.append(statusReply(0));
+    ASSERT_TRUE(bed.startStandin(QJsonObject{{"routes", QJsonArray{route("GET", "/Session/s1/complex/t1/getstatus", replies)}}}));
+    runtimetest::ProgramLog log;
+    CExchangeSeams seams(engineGone);
+    EXPECT_TRUE(m_executor.waitForCommandStatus(false));
+    for (int count = 0; count <= 10; ++count) {
+        const QRegularExpression line(
+            QStringLiteral("tarvo_service did not respond to tarvo_binary HTTPS request\\. Retry Count:%1 ?$").arg(count),
+            QRegularExpression::MultilineOption);
+        EXPECT_TRUE(line.match(log.text()).hasMatch()) << count;
+    }
+}
+
+TEST_F(LegacyExchangeTest, QueuedTaskReportedOnceForItsFirstNode)
+{
+    const QString nodes = QStringLiteral("<nodes><node><ip>h1</ip><node_state>IDLE</node_state></node>"
+                                         "<node><ip>h2</ip><node_state>vemra_task_inprogress</node_state></node>"
+                                         "<node><ip>h3</ip><node_state>VEMRA_TASK_INPROGRESS</node_state></node></nodes>");
+    ASSERT_TRUE(startWithStatusReplies(QJsonArray{statusReply(1, nodes), statusReply(1, nodes), statusReply(0, nodes)}));
+    CExchangeSeams seams(engineUp);
+    const QString line = QStringLiteral("\n%1. Installation Tasks are in progress in Vemra. Waiting for the update to complete.\n");
+    const struct {
+        bool report;
+        QString out;
+    } rows[] = {{true, line.arg(QStringLiteral("h2"))}, {false, QString()}};
+    for (const auto &row : rows) {
+        const QString out = testsupport::captured([&] { m_executor.waitForCommandStatus(row.report); });
+        EXPECT_EQ(out, row.out);
+    }
+}
