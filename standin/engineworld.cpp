@@ -1,6 +1,7 @@
 #include "engineworld.h"
 
 #include "attributedata.h"
+#include "legacytaskdata.h"
 #include "finalcommanddata.h"
 #include "componentlogdata.h"
 #include "configuredata.h"
@@ -109,6 +110,9 @@ CCannedReply CEngineWorld::answer(const QString &method, const QString &path, co
         {QRegularExpression(QStringLiteral("^/session/([^/]+)/complex/([^/]+)$")), &CEngineWorld::complexCommand},
         {QRegularExpression(QStringLiteral("^/session/([^/]+)/(getattributes|setattributes)$")),
          &CEngineWorld::sessionAttributes},
+        {QRegularExpression(
+             QStringLiteral("^/session/([^/]+)/baseline/location/[^/]+/bundle/[^/]+/updatecompcfgdatafrominputfile$")),
+         &CEngineWorld::componentConfiguration},
     };
     Q_UNUSED(method);
     // Routed on the path as sent: a percent-encoded "/" stays inside its segment.
@@ -213,8 +217,9 @@ CCannedReply CEngineWorld::complexCommand(const QRegularExpressionMatch &match, 
     const QString taskId = m_tasks.start(command);
     // Each family of the small world answers the words it knows and leaves the rest.
     using DataFor = QByteArray (*)(const QString &, const QByteArray &, const CPayloadReader *);
-    static const DataFor k_families[] = {listingData, nodeAttributesData, nodeTaskData, updateListData,
-                                         finalCommandData, componentLogData, configureData};
+    // The unattended run's family goes first: its words overlap the console's.
+    static const DataFor k_families[] = {legacyTaskData, listingData, nodeAttributesData, nodeTaskData,
+                                         updateListData, finalCommandData, componentLogData, configureData};
     QByteArray data;
     for (DataFor family : k_families) {
         data = family(command, body, mp_payloadReader);
@@ -237,6 +242,14 @@ CCannedReply CEngineWorld::sessionAttributes(const QRegularExpressionMatch &matc
         return xmlReply(200, japiReply({{"jcode", "2001"}, {"jmessage", "Invalid session id."}}));
     return xmlReply(200, japiReply({{"jcode", "0"}, {"jmessage", "Success."}},
                                    sessionAttributesData(segmentText(match, 2))));
+}
+
+// The component configuration of an added baseline: answered at once.
+CCannedReply CEngineWorld::componentConfiguration(const QRegularExpressionMatch &match, const QByteArray &)
+{
+    if (!knowsSession(segmentText(match, 1)))
+        return xmlReply(200, japiReply({{"jcode", "2001"}, {"jmessage", "Invalid session id."}}));
+    return xmlReply(200, japiReply({{"jcode", "0"}, {"jmessage", "Success."}}));
 }
 
 QByteArray CEngineWorld::taskData(const QString &taskId, const CTaskBook::CStatus &status)

@@ -41,6 +41,7 @@ private:
     CCannedReply taskStatus(const QRegularExpressionMatch &match, const QByteArray &body);
     CCannedReply complexCommand(const QRegularExpressionMatch &match, const QByteArray &body);
     CCannedReply sessionAttributes(const QRegularExpressionMatch &match, const QByteArray &body);
+    CCannedReply componentConfiguration(const QRegularExpressionMatch &match, const QByteArray &body);
 
     bool knowsSession(const QString &id);
     // What a status reply carries after its header: the command plan's body files, else

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -11,6 +12,7 @@
 
 #include "../engine/enginetestbed.h"
 #include "../runtime/runtimetestsupport.h"
+#include "commands/replytext.h"
 #include "legacy/legacycommandoptions.h"
 #include "runtime/aeskeyorchestrator.h"
 #include "runtime/global.h"
@@ -63,6 +65,21 @@ QJsonObject statusReply(int status, const QString &nodes = QString())
     return QJsonObject{{"body", QStringLiteral("<japi><jcode>0</jcode><command_status>%1</command_status>%2</japi>")
                                     .arg(status)
                                     .arg(nodes)}};
+}
+
+// The text at a path of the reply tree: segments joined by "/", a list entry as "name#index".
+QString valueAt(JSharedPtr tree, const QString &path)
+{
+    bool found = false;
+    const QStringList segments = path.split(QLatin1Char('/'));
+    for (int i = 0; tree && i + 1 < segments.size(); ++i) {
+        const QStringList part = segments.at(i).split(QLatin1Char('#'));
+        tree->toList(part.first());
+        const JIntentList list = tree->getIntentList(part.first(), found);
+        const int index = part.size() > 1 ? part.at(1).toInt() : 0;
+        tree = index < list.size() ? list.at(index) : JSharedPtr();
+    }
+    return tree ? tree->getString(segments.last(), found) : QStringLiteral("(none)");
 }
 
 class LegacyExchangeTest : public ::testing::Test
@@ -305,4 +322,85 @@ TEST_F(LegacyExchangeTest, QueuedTaskReportedOnceForItsFirstNode)
         const QString out = testsupport::captured([&] { m_executor.waitForCommandStatus(row.report); });
         EXPECT_EQ(out, row.out);
     }
+}
+
+// A legacy request written through the payload file and waited for: the stand-in's
+// built-in answer per command word, read as the steps read it.
+TEST_F(LegacyExchangeTest, StandinAnswersEachLegacyCommandFromItsPayload)
+{
+    ASSERT_TRUE(m_bed.startStandin());
+    CExchangeSeams seams(engineUp);
+    QByteArray login;
+    ASSERT_EQ(m_executor.m_connection.sendPostRequest(m_bed.url(QStringLiteral("/Session/create")),
+                                                      "<japi><username>u</username><password>p</password></japi>", &login),
+              CHttpConnection::Success);
+    bool found = false;
+    m_executor.setSessionId(readReplyTree(login)->getString(QStringLiteral("sessionId"), found));
+    const QString path = m_bed.dir() + QStringLiteral("/tarvo/binarylog/payload.xml");
+    QDir().mkpath(QFileInfo(path).path());
+    const char *twoNodes = "<japi><nodes><node><ip>h1</ip></node><node><ip>h2</ip></node></nodes></japi>";
+    const struct {
+        const char *word;
+        const char *payload;
+        QList<QPair<QString, QString>> holds;
+    } rows[] = {
+        {"add", "<japi><baselines><baseline><uri>/loc/a</uri></baseline><baseline><uri>/loc/b</uri></baseline></baselines></japi>",
+         {{"baselines/baseline#0/baseline_id", "101"}, {"baselines/baseline#0/location_id", "201"},
+          {"baselines/baseline#0/uri", "/loc/a"}, {"baselines/baseline#1/uri", "/loc/b"},
+          {"baselines/baseline#1/jcode", "0"}, {"baselines/baseline#1/baseline_state_detail/total_no_component", "1"}}},
+        {"add", "<japi><nodes><node><ip>h1</ip><type>linux</type></node></nodes></japi>",
+         {{"nodes/node/ip", "h1"}, {"nodes/node/jcode", "0"}, {"nodes/node/type", "linux"},
+          {"nodes/node/node_status_jcode", "0"}, {"nodes/node/node_status/node_state", "IDLE"}}},
+        {"setattributes", twoNodes, {{"nodes/node#1/ip", "h2"}, {"nodes/node#1/node_status/node_state", "UAN"}}},
+        {"inventory", twoNodes, {{"nodes/node#0/jcode", "0"}, {"nodes/node#0/node_status/node_state", "UAN"}}},
+        {"deploy", twoNodes,
+         {{"nodes/node#1/node_status/node_state", "INSTALLDONE"}, {"nodes/node#1/node_status/node_status_jcode", "0"},
+          {"nodes/node#1/node_status/node_status", "Deploy complete"}}},
+        {"getdata", twoNodes, {{"nodes/node#1/ip", "h2"}, {"nodes/node#1/jcode", "0"}, {"nodes/node#1/node_state", "INSTALLDONE"}}},
+        {"getupdatelist", twoNodes, {{"nodes/node#0/ip", "h1"}, {"nodes/node#0/components/component/version", "1.0"}}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.word);
+        QByteArray body;
+        ASSERT_EQ(m_executor.writePayloadFile(CJIntent::fromXmlString(QLatin1String(row.payload)), path, body), 0);
+        QByteArray reply;
+        ASSERT_EQ(m_executor.m_connection.sendPostRequest(m_executor.m_baseUrl + QLatin1String(row.word), body, &reply),
+                  CHttpConnection::Success);
+        const JSharedPtr accepted = readReplyTree(reply);
+        ASSERT_TRUE(accepted);
+        EXPECT_EQ(accepted->getInt(QStringLiteral("jcode"), found), 0);
+        m_executor.m_complexId = accepted->getString(QStringLiteral("complex_id"), found);
+        const JSharedPtr result = m_executor.waitForCommandStatus(false);
+        ASSERT_TRUE(result);
+        for (const auto &hold : row.holds)
+            EXPECT_EQ(valueAt(result, hold.first), hold.second) << hold.first.toStdString();
+    }
+    // The console's form of the same words keeps its own answers.
+    QByteArray reply;
+    ASSERT_EQ(m_executor.m_connection.sendPostRequest(m_executor.m_baseUrl + QStringLiteral("getdata"), twoNodes, &reply),
+              CHttpConnection::Success);
+    m_executor.m_complexId = readReplyTree(reply)->getString(QStringLiteral("complex_id"), found);
+    const JSharedPtr result = m_executor.waitForCommandStatus(false);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->toXmlString().contains(QStringLiteral("INSTALLDONE")));
+}
+
+TEST_F(LegacyExchangeTest, StandinAcceptsTheComponentConfigurationAtOnce)
+{
+    ASSERT_TRUE(m_bed.startStandin());
+    QByteArray login;
+    ASSERT_EQ(m_executor.m_connection.sendPostRequest(m_bed.url(QStringLiteral("/Session/create")),
+                                                      "<japi><username>u</username><password>p</password></japi>", &login),
+              CHttpConnection::Success);
+    bool found = false;
+    const QString session = readReplyTree(login)->getString(QStringLiteral("sessionId"), found);
+    QByteArray reply;
+    ASSERT_EQ(m_executor.m_connection.sendPostRequest(
+                  m_bed.url(QStringLiteral("/Session/%1/baseline/location/201/bundle/101/updatecompcfgdatafrominputfile").arg(session)),
+                  "<japi><component_configuration/></japi>", &reply),
+              CHttpConnection::Success);
+    const JSharedPtr tree = readReplyTree(reply);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->getInt(QStringLiteral("jcode"), found), 0);
+    EXPECT_FALSE(tree->contains(QStringLiteral("complex_id")));
 }
