@@ -18,6 +18,24 @@ struct CStepRow
 };
 
 const CStepRow k_steps[] = {
+    {CLegacyCommandOptions::InventoryNodes,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.inventoryNodes(); }},
+    {CLegacyCommandOptions::SetNodeBaselineAttributes,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.setNodeAttributes(true); }},
+    {CLegacyCommandOptions::SetNodeDeployAttributes,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.setNodeAttributes(false); }},
+    {CLegacyCommandOptions::DeployNodes,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.deployNodes(); }},
+    {CLegacyCommandOptions::GetNodesData,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.getNodesData(); }},
+    {CLegacyCommandOptions::GetUpdateList,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.getUpdateList(); }},
+    {CLegacyCommandOptions::AddBaselines,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.addBaselines(); }},
+    {CLegacyCommandOptions::ConfigureComponents,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) {
+         return executor.runComponentConfiguration();
+     }},
     {CLegacyCommandOptions::NoOperation,
      [](CLegacyCommandOptions &, const JSharedPtr &, const QString &) { return true; }},
 };

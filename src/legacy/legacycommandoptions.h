@@ -1,6 +1,6 @@
 #pragma once
 // The executor of an unattended legacy run: the record lists the parser fills, the step
-// numbers and the step table. The engine steps come later; until then each fails plainly.
+// numbers and the step table. A step number without its step yet fails plainly.
 //
 // Layout of the executor in src/legacy; a listing groups it under "legacyexec":
 //   legacycommandoptions.{h,cpp}  this object, its step numbers, the step table
@@ -12,11 +12,13 @@
 //                                 node list and the node credential check
 //   legacyexecexchange.cpp        the exchange every step shares: the session's base
 //                                 address, the private payload file, the cipher and the
-//                                 status wait, each the console's own helper reused
+//                                 status wait, each the console's own helper reused, and
+//                                 the command post that tells a missing answer
+//   legacyexecsay.h               a step's own text: logged, printed when verbose
 //   legacyexecbaselines.cpp       the baseline fragments (add-baseline payload, baselines
 //                                 element, bundle placement) and the add-baselines step
 //   legacyexeccomponents.cpp      the component configurations and their step, the installed
-//                                 components step
+//                                 components step (getUpdateList)
 //   legacyexecaddnodes.cpp        the add-nodes request, its node authentication, the step
 //   legacyexecattributes.cpp      the node baseline and deploy attribute trees, the
 //                                 management options, the node attribute steps
@@ -124,6 +126,37 @@ public:
     // The values of the target records of that name (ignoring case), in list order.
     QStringList targetValues(const QString &name) const;
 
+    // ---- The engine exchange (legacyexecexchange.cpp) ----
+    // Stores the id and forms m_baseUrl from the host and port as they are now.
+    void setSessionId(const QString &id);
+    // Writes the payload, enciphered inside a "CJIntent" root, into a new private file at
+    // path and sets body to the stub naming its key: 0; 4 (body unchanged) on any failure.
+    int writePayloadFile(const JSharedPtr &payload, const QString &path, QByteArray &body);
+    // Prints and logs a transfer's result with the caller's text; true only for success.
+    bool reportHttpError(int result, const QString &text);
+    // Polls the task of m_complexId until "command_status" is 0 and gives its last reply;
+    // ends the process when the engine stops answering.
+    JSharedPtr waitForCommandStatus(bool reportQueuedTasks);
+    // Ends the process when the engine service is gone.
+    void checkServiceRunning();
+    // Takes the first record of the node out of the report and component lists.
+    void dropTarget(const QString &node);
+    // Writes m_payload into the payload file and posts its stub to the command word; see
+    // postCommand. Null, writeFailure told, when the file cannot be written.
+    JSharedPtr postPayloadCommand(const QString &word, const QString &writeFailure, const QString &refusal,
+                                  int &transfer);
+    // Posts the body; the reply tree, or null once the missing answer was told: a failed
+    // transfer through reportHttpError with the refusal (%1 empty), an empty or
+    // unreadable answer with warning 5.
+    JSharedPtr postCommand(const QString &url, const QByteArray &body, const QString &refusal, int &transfer);
+    // The "node" entries of a final status's "nodes" child, one alone read as a list of
+    // one; false when there is no such child tree.
+    static bool statusNodes(const JSharedPtr &status, JIntentList &nodes);
+    // The pause after every status poll, and the question whether the engine service
+    // runs; tests shorten the one and answer the other.
+    static int g_statusPollWaitMs;
+    static bool (*gp_serviceRunning)();
+
     // ---- Request trees from the record lists; they change nothing and send nothing ----
     // (legacyexecpayloads.cpp) One "node" per "target" of the component list; never null.
     JSharedPtr buildNodeList() const;
@@ -149,25 +182,17 @@ public:
                     QHash<QString, QString> &bundleMap) const;
     // (legacyexecaddnodes.cpp)
     JSharedPtr buildNodesPayload() const;
-    // ---- The engine exchange (legacyexecexchange.cpp) ----
-    // Stores the id and forms m_baseUrl from the host and port as they are now.
-    void setSessionId(const QString &id);
-    // Writes the payload, enciphered inside a "CJIntent" root, into a new private file at
-    // path and sets body to the stub naming its key: 0; 4 (body unchanged) on any failure.
-    int writePayloadFile(const JSharedPtr &payload, const QString &path, QByteArray &body);
-    // Prints and logs a transfer's result with the caller's text; true only for success.
-    bool reportHttpError(int result, const QString &text);
-    // Polls the task of m_complexId until "command_status" is 0 and gives its last reply;
-    // ends the process when the engine stops answering.
-    JSharedPtr waitForCommandStatus(bool reportQueuedTasks);
-    // Ends the process when the engine service is gone.
-    void checkServiceRunning();
-    // Takes the first record of the node out of the report and component lists.
-    void dropTarget(const QString &node);
-    // The pause after every status poll, and the question whether the engine service
-    // runs; tests shorten the one and answer the other.
-    static int g_statusPollWaitMs;
-    static bool (*gp_serviceRunning)();
+
+    // ---- The steps, each in its family file ----
+    bool addBaselines();
+    bool runComponentConfiguration();
+    void configureComponents();
+    // The baseline and inventory attributes (true) or the deployment attributes (false).
+    bool setNodeAttributes(bool baselineAttributes);
+    bool inventoryNodes();
+    bool deployNodes();
+    bool getNodesData();
+    bool getUpdateList();
 
     // ---- What the controller's runs call before the step families exist
     //      (legacyexecoperations.cpp) ----

@@ -1,11 +1,13 @@
 // The node attribute trees: the baseline attributes, the deploy attributes and the
 // management options both share. Deploy record names are the legacy option words; the
-// tables below give the engine's names for them.
+// tables below give the engine's names for them; and the node attribute steps.
 
 #include "legacy/legacycommandoptions.h"
 
 #include "datamodel/tarvobinexception.h"
+#include "legacy/legacyexecsay.h"
 #include "messages/tarvostrings.h"
+#include "messages/textfill.h"
 #include "runtime/global.h"
 
 namespace TarvoBinary {
@@ -273,6 +275,67 @@ JSharedPtr CLegacyCommandOptions::buildNodeAttributes() const
         node->setIntent(QStringLiteral("vemra_management_options"), vemraOptions);
     }
     return anySet ? nodes : JSharedPtr();
+}
+
+} // namespace TarvoBinary
+
+namespace TarvoBinary {
+
+bool CLegacyCommandOptions::setNodeAttributes(bool baselineAttributes)
+{
+    if (m_deployOptions.isEmpty())
+        return true;
+    const JSharedPtr fragment = baselineAttributes ? buildNodeBaselineAttributes() : buildNodeAttributes();
+    if (!fragment)
+        return true;
+    m_payload.reset(new CJIntent(QStringLiteral("japi")));
+    m_payload->setIntent(QStringLiteral("nodes"), fragment);
+    int transfer = CHttpConnection::Success;
+    const JSharedPtr reply = postPayloadCommand(QStringLiteral("setattributes"),
+                                                QStringLiteral("Failed to write setattributes payload details into a file."),
+                                                QStringLiteral("setNodeAttributes - %1 "), transfer);
+    if (!reply)
+        return false;
+    bool found = false;
+    if (reply->getInt(QStringLiteral("jcode"), found) != 0) {
+        reportHttpError(transfer, fillPlaceholders(QStringLiteral("setNodeAttributes - %1 "),
+                                                   {reply->getString(QStringLiteral("jmessage"), found)}));
+        return false;
+    }
+    m_complexId = reply->getString(QStringLiteral("complex_id"), found);
+    const JSharedPtr status = waitForCommandStatus(false);
+    if (!status || status->getInt(QStringLiteral("jcode"), found) != 0) {
+        LEGACY_SAY_VERBOSE(*this, 2, QStringLiteral("Failed to setNodeAttributes: Incorrect arguments passed"));
+        return false;
+    }
+    JIntentList nodes;
+    statusNodes(status, nodes);
+    bool outcome = true;
+    int failedNodes = 0;
+    for (const JSharedPtr &node : nodes) {
+        const JSharedPtr nodeStatus = node ? node->getIntent(QStringLiteral("node_status"), found) : JSharedPtr();
+        if (!nodeStatus)
+            continue;
+        const QString ip = node->getString(QStringLiteral("ip"), found);
+        const QString state = nodeStatus->getString(QStringLiteral("node_state"), found);
+        const bool succeeded = (state.isEmpty() || state == QLatin1String("UAN") || state == QLatin1String("IDLE"))
+                               && node->getInt(QStringLiteral("jcode"), found) == 0;
+        if (succeeded) {
+            LEGACY_SAY_VERBOSE(*this, 0, fillPlaceholders(QStringLiteral("setNodeAttributes completed for Node - %1 "), {ip}));
+            continue;
+        }
+        LEGACY_SAY_VERBOSE(*this, 2, nodeStatus->getString(QStringLiteral("node_status"), found));
+        ++failedNodes;
+        if (!m_continueOnError) {
+            outcome = false;
+        } else if (failedNodes < nodes.size()) {
+            dropTarget(ip);
+        } else {
+            m_continueOnError = false;
+            outcome = false;
+        }
+    }
+    return outcome || m_continueOnError;
 }
 
 } // namespace TarvoBinary

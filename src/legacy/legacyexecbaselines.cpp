@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include "legacy/legacyexecsay.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
 
@@ -100,6 +101,71 @@ void CLegacyCommandOptions::findBundle(const QStringList &locations, const QStri
             CGlobal::exitProcess(-1);
         }
     }
+}
+
+} // namespace TarvoBinary
+
+namespace TarvoBinary {
+
+bool CLegacyCommandOptions::addBaselines()
+{
+    m_payload.reset(new CJIntent(QStringLiteral("japi")));
+    m_payload->setIntent(QStringLiteral("baselines"), buildAddBaselinePayload());
+    int transfer = CHttpConnection::Success;
+    const JSharedPtr reply = postPayloadCommand(QStringLiteral("add"),
+                                                QStringLiteral("Failed to write addbaseline payload details into a file."),
+                                                QStringLiteral("Add - %1 "), transfer);
+    if (!reply)
+        return false;
+    bool found = false;
+    if (reply->getInt(QStringLiteral("jcode"), found) != 0) {
+        reportHttpError(transfer, fillPlaceholders(QStringLiteral("Add - %1 "),
+                                                   {reply->getString(QStringLiteral("jmessage"), found)}));
+        return false;
+    }
+    m_complexId = reply->getString(QStringLiteral("complex_id"), found);
+    const JSharedPtr status = waitForCommandStatus(false);
+    if (!status) {
+        TARVO_LOG(2, QStringLiteral("Failed to add baseline"));
+        if (m_verbose)
+            CGlobal::printToConsole(QStringLiteral("Failed to add baseline.\n"));
+        return false;
+    }
+    if (status->getInt(QStringLiteral("jcode"), found) != 0) {
+        reportHttpError(transfer, QStringLiteral("Failed to Add  baseline."));
+        return false;
+    }
+    LEGACY_SAY_VERBOSE(*this, 0, QStringLiteral("Added  baseline Successfully."));
+    if (!status->contains(QStringLiteral("baselines")))
+        return true;
+    const JSharedPtr baselines = status->getIntent(QStringLiteral("baselines"), found);
+    if (!baselines) {
+        LEGACY_SAY_VERBOSE(*this, 2, QStringLiteral("Inventory failed for specified baseline."));
+        return false;
+    }
+    baselines->toList(QStringLiteral("baseline"));
+    for (const JSharedPtr &baseline : baselines->getIntentList(QStringLiteral("baseline"), found)) {
+        if (!baseline)
+            continue;
+        const QString uri = baseline->getString(QStringLiteral("uri"), found);
+        const QString baselineId = baseline->getString(QStringLiteral("baseline_id"), found);
+        m_baselineIds.append(baselineId);
+        m_locationIds.append(baseline->getString(QStringLiteral("location_id"), found));
+        if (baseline->getInt(QStringLiteral("jcode"), found) != 0) {
+            TARVO_SAY(2, fillPlaceholders(QStringLiteral("Inventory failed for location - %1 Reason - %2"),
+                                          {uri, baseline->getString(QStringLiteral("jmessage"), found)}));
+            return false;
+        }
+        const bool nothingFound = baseline->getInt(QStringLiteral("total_no_of_component"), found) == 0
+                                  && baseline->getInt(QStringLiteral("total_no_of_bundle"), found) == 0;
+        const JSharedPtr detail = baseline->getIntent(QStringLiteral("baseline_state_detail"), found);
+        if (nothingFound || !detail || detail->getInt(QStringLiteral("total_no_component"), found) < 1) {
+            LEGACY_SAY_VERBOSE(*this, 0, fillPlaceholders(QStringLiteral("No component found inside - %1 "), {uri}));
+            return false;
+        }
+        LEGACY_SAY_VERBOSE(*this, 0, fillPlaceholders(QStringLiteral("Inventory Completed for bundle - %1 "), {baselineId}));
+    }
+    return true;
 }
 
 } // namespace TarvoBinary

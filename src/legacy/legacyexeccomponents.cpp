@@ -1,7 +1,12 @@
 // The component configurations of an input file: one entry per component in order of
-// first appearance, the top-level keys last. The step that sends them comes later.
+// first appearance, the top-level keys last, and the step that sends them.
 
 #include "legacy/legacycommandoptions.h"
+
+#include "engine/engineaddress.h"
+#include "legacy/legacyexecsay.h"
+#include "messages/textfill.h"
+#include "runtime/global.h"
 
 namespace TarvoBinary {
 
@@ -41,6 +46,99 @@ void CLegacyCommandOptions::buildComponentConfigurations()
     bool found = false;
     if (!topLevel->getIntentList(QStringLiteral("param"), found).isEmpty())
         m_componentConfigurations.append(topLevel);
+}
+
+} // namespace TarvoBinary
+
+namespace TarvoBinary {
+
+bool CLegacyCommandOptions::runComponentConfiguration()
+{
+    if (m_componentConfigOptions.isEmpty())
+        return true;
+    buildComponentConfigurations();
+    if (m_componentConfigurations.isEmpty())
+        return true;
+    // The address names the first baseline added; without one nothing can be configured.
+    if (m_locationIds.isEmpty() || m_baselineIds.isEmpty() || m_locationIds.first().isEmpty()
+        || m_baselineIds.first().isEmpty()) {
+        TARVO_SAY(2, fillPlaceholders(QStringLiteral("Configure Components - %1 "), {QStringLiteral("No baseline added")}));
+        return true;
+    }
+    JSharedPtr root(new CJIntent(QStringLiteral("japi")));
+    for (const JSharedPtr &configuration : m_componentConfigurations) {
+        root->setIntent(QStringLiteral("config_file_data"), configuration);
+        root->setIntent(QStringLiteral("baselines"), buildBaselineList());
+        m_payload = root;
+        configureComponents();
+    }
+    return true;
+}
+
+void CLegacyCommandOptions::configureComponents()
+{
+    const QString address = CEngineAddress::origin(m_host, m_sslPort) + QStringLiteral("/Session/")
+                            + CEngineAddress::segment(m_sessionId) + QStringLiteral("/baseline/location/")
+                            + CEngineAddress::segment(m_locationIds.first()) + QStringLiteral("/bundle/")
+                            + CEngineAddress::segment(m_baselineIds.first())
+                            + QStringLiteral("/updatecompcfgdatafrominputfile");
+    int transfer = CHttpConnection::Success;
+    const JSharedPtr reply = postCommand(address, m_payload->toXmlString().toLatin1(),
+                                         QStringLiteral("Configure Components - %1 "), transfer);
+    if (!reply)
+        return;
+    bool found = false;
+    if (reply->getInt(QStringLiteral("jcode"), found) != 0) {
+        reportHttpError(transfer, fillPlaceholders(QStringLiteral("Configure Components - %1 "),
+                                                   {reply->getString(QStringLiteral("jmessage"), found)}));
+        return;
+    }
+    LEGACY_SAY_VERBOSE(*this, 0, QStringLiteral("Components configuration successfully."));
+}
+
+} // namespace TarvoBinary
+
+namespace TarvoBinary {
+
+bool CLegacyCommandOptions::getUpdateList()
+{
+    m_payload.reset(new CJIntent(QStringLiteral("japi")));
+    m_payload->setIntent(QStringLiteral("nodes"), buildNodeList());
+    const QString failure = QStringLiteral("Failed to retrive installed components");
+    int transfer = CHttpConnection::Success;
+    const JSharedPtr reply = postPayloadCommand(
+        QStringLiteral("getupdatelist"), QStringLiteral("Failed to write getupdatelist payload details into a file."),
+        failure, transfer);
+    if (!reply)
+        return false;
+    bool found = false;
+    if (reply->getInt(QStringLiteral("jcode"), found) != 0) {
+        reportHttpError(transfer, failure);
+        return false;
+    }
+    m_complexId = reply->getString(QStringLiteral("complex_id"), found);
+    const JSharedPtr status = waitForCommandStatus(false);
+    if (!status || status->getInt(QStringLiteral("jcode"), found) != 0) {
+        LEGACY_SAY_VERBOSE(*this, 2, failure);
+        return false;
+    }
+    JIntentList nodes;
+    statusNodes(status, nodes);
+    for (const JSharedPtr &node : nodes) {
+        if (!node)
+            continue;
+        const QString ip = node->getString(QStringLiteral("ip"), found);
+        if (node->getInt(QStringLiteral("jcode"), found) != 0) {
+            LEGACY_SAY_VERBOSE(*this, 2, fillPlaceholders(QStringLiteral("Node - %1 : Failed Install"), {ip}));
+            continue;
+        }
+        const JSharedPtr components = node->getIntent(QStringLiteral("components"), found);
+        if (components) {
+            TARVO_LOG(0, fillPlaceholders(QStringLiteral("Node - %1 : Installed components:%2 "),
+                                          {ip, components->toXmlString()}));
+        }
+    }
+    return true;
 }
 
 } // namespace TarvoBinary

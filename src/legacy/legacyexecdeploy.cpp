@@ -1,7 +1,11 @@
 // The node deploy payload: the chosen components, the saved-updates baseline and the
-// stage-only flag, the same for every target. The deploy step comes later.
+// stage-only flag, the same for every target, and the node deploy step.
 
 #include "legacy/legacycommandoptions.h"
+
+#include "legacy/legacyexecsay.h"
+#include "messages/textfill.h"
+#include "runtime/global.h"
 
 namespace TarvoBinary {
 
@@ -67,6 +71,83 @@ JSharedPtr CLegacyCommandOptions::buildNodeDeployPayload() const
         nodes->appendIntent(QStringLiteral("node"), node);
     }
     return nodes;
+}
+
+} // namespace TarvoBinary
+
+namespace TarvoBinary {
+
+bool CLegacyCommandOptions::deployNodes()
+{
+    m_payload.reset(new CJIntent(QStringLiteral("japi")));
+    m_payload->setIntent(QStringLiteral("nodes"), buildNodeDeployPayload());
+    m_payload->setBool(QStringLiteral("cleanupall_onexit"), CGlobal::g_cleanUpAllOnExit);
+    m_payload->setBool(QStringLiteral("cleanup_onexit"), CGlobal::g_cleanUpOnExit);
+    bool stageOnly = false;
+    hasStageOnly(stageOnly);
+    const QString operation = stageOnly ? QStringLiteral("Stage") : QStringLiteral("Deploy");
+    const QString refusal = operation + QStringLiteral(" command not accepted ");
+    int transfer = CHttpConnection::Success;
+    const JSharedPtr reply = postPayloadCommand(
+        QStringLiteral("deploy"), fillPlaceholders(QStringLiteral("Failed to write %1 payload details into a file."), {operation}),
+        refusal, transfer);
+    if (!reply)
+        return false;
+    bool found = false;
+    if (reply->getInt(QStringLiteral("jcode"), found) != 0) {
+        reportHttpError(transfer, refusal);
+        return false;
+    }
+    m_complexId = reply->getString(QStringLiteral("complex_id"), found);
+    const JSharedPtr status = waitForCommandStatus(false);
+    if (!status || status->getInt(QStringLiteral("jcode"), found) != 0) {
+        LEGACY_SAY_VERBOSE(*this, 2, fillPlaceholders(QStringLiteral("Failed to %1 operation."), {operation}));
+        return false;
+    }
+    JIntentList nodes;
+    statusNodes(status, nodes);
+    bool failed = false;
+    for (const JSharedPtr &node : nodes) {
+        if (!node)
+            continue;
+        const QString ip = node->getString(QStringLiteral("ip"), found);
+        const int code = node->getInt(QStringLiteral("jcode"), found);
+        const JSharedPtr nodeStatus = node->getIntent(QStringLiteral("node_status"), found);
+        QString state;
+        QString statusText;
+        QString warnings;
+        int statusCode = 0;
+        if (nodeStatus) {
+            state = nodeStatus->getString(QStringLiteral("node_state"), found);
+            statusText = nodeStatus->getString(QStringLiteral("node_status"), found);
+            statusCode = nodeStatus->getInt(QStringLiteral("node_status_jcode"), found);
+            warnings = nodeStatus->getString(QStringLiteral("warnings"), found);
+        }
+        const bool nodeFailed = state == QLatin1String("ERROR");
+        if (nodeFailed && statusCode == 5041) {
+            TARVO_SAY(0, fillPlaceholders(QStringLiteral(" %1 "),
+                                          {fillPlaceholders(CGlobal::g_strings.getInfo(INFO_188), {operation, ip})}));
+        }
+        if (nodeFailed) {
+            if (stageOnly && node->contains(QStringLiteral("jmessage"))) {
+                CGlobal::printToConsole(fillPlaceholders(QStringLiteral("%1 "), {node->getString(QStringLiteral("jmessage"), found)})
+                                        + QLatin1Char('\n'));
+            }
+            TARVO_SAY(2, fillPlaceholders(QStringLiteral("%1 failed on Node - %2 "), {operation, ip}));
+            TARVO_SAY(2, CGlobal::stripEngineWarnings(statusText));
+            if (!warnings.isEmpty())
+                TARVO_SAY(2, warnings);
+            failed = true;
+        } else if (code != 0) {
+            TARVO_SAY(2, fillPlaceholders(QStringLiteral("%1 completed with errors on Node - %2 "), {operation, ip}));
+            TARVO_SAY(2, code == 9250 ? node->getString(QStringLiteral("jmessage"), found)
+                                      : CGlobal::stripEngineWarnings(statusText));
+        } else {
+            TARVO_SAY(0, fillPlaceholders(QStringLiteral("%1 completed on Node - %2 "), {operation, ip}));
+            TARVO_SAY(0, CGlobal::stripEngineWarnings(statusText));
+        }
+    }
+    return !failed;
 }
 
 } // namespace TarvoBinary

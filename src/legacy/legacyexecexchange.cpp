@@ -7,6 +7,7 @@
 #include "commands/payloadfile.h"
 #include "commands/replytext.h"
 #include "engine/engineaddress.h"
+#include "legacy/legacyexecsay.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
 
@@ -156,6 +157,44 @@ JSharedPtr CLegacyCommandOptions::waitForCommandStatus(bool reportQueuedTasks)
         if (taskStatus == 0)
             return result;
     }
+}
+
+JSharedPtr CLegacyCommandOptions::postPayloadCommand(const QString &word, const QString &writeFailure,
+                                                     const QString &refusal, int &transfer)
+{
+    QByteArray body;
+    if (writePayloadFile(m_payload, CBaseWithStatusCmd::payloadFilePath(), body) != 0) {
+        LEGACY_SAY_VERBOSE(*this, 2, writeFailure);
+        return JSharedPtr();
+    }
+    return postCommand(m_baseUrl + word, body, refusal, transfer);
+}
+
+JSharedPtr CLegacyCommandOptions::postCommand(const QString &url, const QByteArray &body, const QString &refusal,
+                                              int &transfer)
+{
+    QByteArray reply;
+    transfer = m_connection.sendPostRequest(url, body, &reply);
+    const JSharedPtr tree = readReplyTree(reply);
+    if (tree)
+        return tree;
+    // An engine that did not answer is no accepted command.
+    if (transfer != CHttpConnection::Success)
+        reportHttpError(transfer, fillPlaceholders(refusal, {QString()}));
+    else
+        TARVO_SAY(1, CGlobal::g_strings.getWarning(WARN_5));
+    return JSharedPtr();
+}
+
+bool CLegacyCommandOptions::statusNodes(const JSharedPtr &status, JIntentList &nodes)
+{
+    bool found = false;
+    const JSharedPtr holder = status ? status->getIntent(QStringLiteral("nodes"), found) : JSharedPtr();
+    if (!holder)
+        return false;
+    holder->toList(QStringLiteral("node"));
+    nodes = holder->getIntentList(QStringLiteral("node"), found);
+    return true;
 }
 
 void CLegacyCommandOptions::checkServiceRunning()

@@ -90,13 +90,18 @@ protected:
         runtimetest::ensureCoreApplication();
         CGlobal::initTransferLibrary();
         m_savedAppDir = CGlobal::g_binaryAppDir;
+        m_savedTmpDir = CGlobal::g_binaryTmpDir;
         CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
         m_executor.m_host = QStringLiteral("localhost");
         m_executor.m_sslPort = QString::number(m_bed.port());
         m_executor.setSessionId(QStringLiteral("s1"));
         m_executor.m_complexId = QStringLiteral("t1");
     }
-    void TearDown() override { CGlobal::g_binaryAppDir = m_savedAppDir; }
+    void TearDown() override
+    {
+        CGlobal::g_binaryAppDir = m_savedAppDir;
+        CGlobal::g_binaryTmpDir = m_savedTmpDir;
+    }
 
     bool startWithStatusReplies(const QJsonArray &replies)
     {
@@ -107,6 +112,7 @@ protected:
     CEngineTestBed m_bed;
     CLegacyCommandOptions m_executor;
     QDir m_savedAppDir;
+    QDir m_savedTmpDir;
 };
 
 } // namespace
@@ -403,4 +409,162 @@ TEST_F(LegacyExchangeTest, StandinAcceptsTheComponentConfigurationAtOnce)
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->getInt(QStringLiteral("jcode"), found), 0);
     EXPECT_FALSE(tree->contains(QStringLiteral("complex_id")));
+}
+
+// A command without an answer is a failed step: the transfer's text after a failed
+// transfer, warning 5 after an empty or unreadable reply.
+TEST_F(LegacyExchangeTest, UnansweredCommandFailsTheStep)
+{
+    const QString warning = CGlobal::g_strings.getWarning(WARN_5) + QLatin1Char('\n');
+    ASSERT_TRUE(m_bed.startStandin(QJsonObject{
+        {"routes", QJsonArray{route("POST", "/Session/s1/complex/add", QJsonArray{QJsonObject{{"body", ""}}, QJsonObject{{"body", "not xml"}}})}}}));
+    CGlobal::g_binaryTmpDir = QDir(m_bed.dir() + QStringLiteral("/tarvo"));
+    QDir().mkpath(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
+    m_executor.m_baselineOptions = {{"use_location", "/loc/a"}};
+    for (int reply = 0; reply < 2; ++reply) {
+        bool done = true;
+        const QString out = testsupport::captured([&] { done = m_executor.executeCommand(CLegacyCommandOptions::AddBaselines, JSharedPtr(), QString()); });
+        EXPECT_FALSE(done);
+        EXPECT_TRUE(out.endsWith(warning)) << out.toStdString();
+    }
+    m_bed.stopStandin();
+    bool done = true;
+    const QString out = testsupport::captured([&] { done = m_executor.executeCommand(CLegacyCommandOptions::AddBaselines, JSharedPtr(), QString()); });
+    EXPECT_FALSE(done);
+    EXPECT_EQ(out, QStringLiteral("Add -   : Failed due to the error specific to Http connect error.\n"));
+    EXPECT_TRUE(m_executor.m_baselineIds.isEmpty());
+}
+
+TEST_F(LegacyExchangeTest, ComponentConfigurationGoesToTheFirstBaselineWithoutAWait)
+{
+    ASSERT_TRUE(m_bed.startStandin(QJsonObject{{"login", QJsonObject{{"session_id", "s1"}}}}));
+    QByteArray login;
+    ASSERT_EQ(m_executor.m_connection.sendPostRequest(m_bed.url(QStringLiteral("/Session/create")),
+                                                      "<japi><username>u</username><password>p</password></japi>", &login),
+              CHttpConnection::Success);
+    m_executor.m_componentConfigOptions = {CLegacyOptionRecord("port", "")};
+    m_executor.m_componentConfigOptions.first().component = QStringLiteral("nic");
+    m_executor.m_componentConfigOptions.first().data = QStringLiteral("8080");
+    const struct {
+        const char *name;
+        QStringList baselines;
+        QStringList locations;
+        QString out;
+        int posts;
+    } rows[] = {
+        {"no ids", {}, {}, QStringLiteral("Configure Components - No baseline added \n"), 0},
+        {"empty first id", {"", "102"}, {"201", "202"}, QStringLiteral("Configure Components - No baseline added \n"), 0},
+        {"two baselines", {"101", "102"}, {"201", "202"}, QString(), 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        m_executor.m_baselineIds = row.baselines;
+        m_executor.m_locationIds = row.locations;
+        const int before = m_bed.requests().size();
+        bool done = false;
+        const QString out = testsupport::captured(
+            [&] { done = m_executor.executeCommand(CLegacyCommandOptions::ConfigureComponents, JSharedPtr(), QString()); });
+        EXPECT_TRUE(done);
+        EXPECT_EQ(out, row.out);
+        const auto requests = m_bed.requests();
+        ASSERT_EQ(requests.size() - before, row.posts);
+        if (row.posts == 0)
+            continue;
+        const QJsonObject request = requests.last();
+        EXPECT_EQ(request.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
+        EXPECT_EQ(request.value(QStringLiteral("path")).toString(),
+                  QStringLiteral("/Session/s1/baseline/location/201/bundle/101/updatecompcfgdatafrominputfile"));
+        const JSharedPtr body = CJIntent::fromXmlString(request.value(QStringLiteral("body")).toString());
+        ASSERT_TRUE(body);
+        EXPECT_EQ(valueAt(body, QStringLiteral("config_file_data/component_configuration/component_short_name")), QStringLiteral("nic"));
+        EXPECT_TRUE(body->contains(QStringLiteral("baselines")));
+    }
+}
+
+// The node steps after the deploy against the stand-in: its own answers, or a final status
+// the row gives; what each prints, returns and leaves behind.
+TEST(LegacyNodeSteps, DeployNodeDataAndInstalledComponents)
+{
+    runtimetest::ensureCoreApplication();
+    CGlobal::initTransferLibrary();
+    CExchangeSeams seams(engineUp);
+    const QDir savedAppDir = CGlobal::g_binaryAppDir;
+    const QDir savedTmpDir = CGlobal::g_binaryTmpDir;
+    CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
+    const QString nodeH1 = QStringLiteral("<japi><jcode>0</jcode><command_status>0</command_status><nodes>%1</nodes></japi>");
+    const struct {
+        const char *name;
+        int step;
+        bool verbose;
+        bool stageOnly;
+        QString status;
+        bool result;
+        QString out;
+        bool scheduled;
+    } rows[] = {
+        {"deploy by the world", CLegacyCommandOptions::DeployNodes, false, false, QString(), true,
+         "Deploy completed on Node - h1 \nDeploy complete\nDeploy completed on Node - h2 \nDeploy complete\n", false},
+        {"deploy failures", CLegacyCommandOptions::DeployNodes, false, false,
+         nodeH1.arg("<node><ip>h1</ip><jcode>1</jcode><node_status><node_state>ERROR</node_state><node_status>Broken</node_status>"
+                    "<node_status_jcode>5041</node_status_jcode><warnings>Low disk</warnings></node_status></node>"
+                    "<node><ip>h2</ip><jcode>9250</jcode><jmessage>Rebooting.</jmessage><node_status><node_state>INSTALLDONE</node_state>"
+                    "</node_status></node>"),
+         false,
+         " Deploy skipped for h1 as one of the installables has failed dependency and Omit host is set. \n"
+         "Deploy failed on Node - h1 \nBroken\nLow disk\nDeploy completed with errors on Node - h2 \nRebooting.\n", false},
+        {"stage failure with its message", CLegacyCommandOptions::DeployNodes, false, true,
+         nodeH1.arg("<node><ip>h1</ip><jcode>1</jcode><jmessage>No space.</jmessage><node_status><node_state>ERROR</node_state>"
+                    "</node_status></node>"),
+         false, "No space. \nStage failed on Node - h1 \n\n", false},
+        {"node data by the world", CLegacyCommandOptions::GetNodesData, true, false, QString(), true,
+         "Deploy completed on Node - h1 \nDeploy completed on Node - h2 \n", false},
+        {"node data quiet", CLegacyCommandOptions::GetNodesData, false, false, QString(), true, QString(), false},
+        {"failed installation", CLegacyCommandOptions::GetNodesData, true, false,
+         nodeH1.arg("<node><ip>h1</ip><jcode>3</jcode><node_state>INSTALLDONE</node_state></node><node><ip>h2</ip><jcode>0</jcode></node>"),
+         false, "Deploy failed on Node - h1 \n", false},
+        {"scheduled nodes", CLegacyCommandOptions::GetNodesData, true, true,
+         nodeH1.arg("<node><ip>h1</ip><node_state>SCHEDULED</node_state></node><node><ip>h2</ip><node_state>SCHEDULED</node_state></node>"
+                    "<node><ip>h3</ip><jcode>4</jcode><node_state>ERROR</node_state></node>"),
+         true, "Stage completed on Node - h2 \nStage completed on Node - h3 \n", true},
+        {"installed components", CLegacyCommandOptions::GetUpdateList, true, false, QString(), true, QString(), false},
+        {"failed install", CLegacyCommandOptions::GetUpdateList, true, false,
+         nodeH1.arg("<node><ip>h1</ip><jcode>2</jcode></node>"), true, "Node - h1 : Failed Install\n", false},
+        {"failed status", CLegacyCommandOptions::GetUpdateList, true, false,
+         QStringLiteral("<japi><jcode>5</jcode><command_status>0</command_status></japi>"), false,
+         "Failed to retrive installed components\n", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        CEngineTestBed bed;
+        QJsonObject scenario{{"login", QJsonObject{{"session_id", "s1"}}}};
+        if (!row.status.isNull())
+            scenario.insert("routes", QJsonArray{route("GET", "/Session/s1/complex/*/getstatus", QJsonArray{QJsonObject{{"body", row.status}}})});
+        ASSERT_TRUE(bed.startStandin(scenario));
+        CGlobal::g_binaryTmpDir = QDir(bed.dir() + QStringLiteral("/tarvo"));
+        QDir().mkpath(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
+        CLegacyCommandOptions executor;
+        executor.m_sslPort = QString::number(bed.port());
+        QByteArray login;
+        ASSERT_EQ(executor.m_connection.sendPostRequest(bed.url(QStringLiteral("/Session/create")),
+                                                        "<japi><username>u</username><password>p</password></japi>", &login),
+                  CHttpConnection::Success);
+        executor.setSessionId(QStringLiteral("s1"));
+        executor.setVerbose(row.verbose);
+        executor.m_componentOptions = {{"target", "h1"}, {"target", "h2"}};
+        if (row.stageOnly)
+            executor.m_componentOptions.append(CLegacyOptionRecord("stage_only", ""));
+        bool result = !row.result;
+        const QString out = testsupport::captured([&] { result = executor.executeCommand(row.step, JSharedPtr(), QString()); });
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(out, row.out);
+        EXPECT_EQ(executor.m_deploymentScheduled, row.scheduled);
+        for (const QJsonObject &request : bed.requests()) {
+            const QString method = request.value(QStringLiteral("method")).toString();
+            EXPECT_EQ(method, request.value(QStringLiteral("path")).toString().endsWith(QStringLiteral("/getstatus"))
+                                  ? QStringLiteral("GET")
+                                  : QStringLiteral("POST"));
+        }
+    }
+    CGlobal::g_binaryAppDir = savedAppDir;
+    CGlobal::g_binaryTmpDir = savedTmpDir;
 }
