@@ -18,6 +18,8 @@ struct CStepRow
 };
 
 const CStepRow k_steps[] = {
+    {CLegacyCommandOptions::AddNodes,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &node) { return executor.addNodes(node); }},
     {CLegacyCommandOptions::InventoryNodes,
      [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.inventoryNodes(); }},
     {CLegacyCommandOptions::SetNodeBaselineAttributes,

@@ -185,6 +185,8 @@ public:
 
     // ---- The steps, each in its family file ----
     bool addBaselines();
+    // mode "express_install" reports no nodes.
+    bool addNodes(const QString &mode);
     bool runComponentConfiguration();
     void configureComponents();
     // The baseline and inventory attributes (true) or the deployment attributes (false).

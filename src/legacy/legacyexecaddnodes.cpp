@@ -1,9 +1,13 @@
 // The add-nodes request: the flat target records grouped into nodes (a "target" opens a
 // node, what follows up to the next one belongs to it, what precedes the first belongs
-// to the first), each node's authentication, then the pass every node shares. The add
-// step comes later.
+// to the first), each node's authentication, then the pass every node shares; and the
+// add-nodes step.
 
 #include "legacy/legacycommandoptions.h"
+
+#include "legacy/legacyexecsay.h"
+#include "messages/textfill.h"
+#include "runtime/global.h"
 
 namespace TarvoBinary {
 
@@ -306,6 +310,133 @@ JSharedPtr CLegacyCommandOptions::buildNodesPayload() const
     CNodeGrouping grouping(*this);
     grouping.walk(m_targetOptions);
     return grouping.finish(m_silent);
+}
+
+} // namespace TarvoBinary
+
+namespace TarvoBinary {
+
+namespace {
+
+// The engine's code for a node already added under another of its addresses.
+const int k_nodeAddedElsewhere = 5026;
+
+bool isOneOf(const QString &text, const QStringList &words)
+{
+    for (const QString &word : words) {
+        if (text.compare(word, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The engine's reason with what the status code tells the user to do about it.
+QString adjustedReason(const QString &reason, int statusCode, const QString &name)
+{
+    switch (statusCode) {
+    case 44:
+        return reason + CGlobal::skipPrereqsHint();
+    case 48:
+        return reason + CGlobal::g_strings.getInfo(INFO_167);
+    case 49:
+    case 54:
+        return reason + CGlobal::bmcCredentialsHint() + CGlobal::g_strings.getInfo(INFO_167);
+    case 53:
+        return fillPlaceholders(CGlobal::g_strings.getError(ERR_45), {name});
+    default:
+        return reason;
+    }
+}
+
+} // namespace
+
+bool CLegacyCommandOptions::addNodes(const QString &mode)
+{
+    m_payload.reset(new CJIntent(QStringLiteral("japi")));
+    m_payload->setIntent(QStringLiteral("nodes"), buildNodesPayload());
+    const QString refusal = QStringLiteral("Add Node request failed to process");
+    int transfer = CHttpConnection::Success;
+    const JSharedPtr reply = postPayloadCommand(
+        QStringLiteral("add"), QStringLiteral("Failed to write addnode payload details into a file."), refusal, transfer);
+    if (!reply)
+        return false;
+    bool found = false;
+    const int code = reply->getInt(QStringLiteral("jcode"), found);
+    if (code == 6 || code == 16) {
+        LEGACY_SAY_VERBOSE(*this, 2, QStringLiteral("Failed to open/parse Add payload details from xml file."));
+        return false;
+    }
+    if (code != 0) {
+        reportHttpError(transfer, refusal);
+        return false;
+    }
+    m_complexId = reply->getString(QStringLiteral("complex_id"), found);
+    const JSharedPtr status = waitForCommandStatus(true);
+    if (!status) {
+        TARVO_LOG(2, QStringLiteral("Failed to add Node"));
+        if (m_verbose)
+            CGlobal::printToConsole(QStringLiteral("Failed to add Node.\n"));
+        return false;
+    }
+    if (mode.compare(QLatin1String("express_install"), Qt::CaseInsensitive) == 0)
+        return true;
+    JIntentList nodes;
+    statusNodes(status, nodes);
+    bool outcome = true;
+    int failures = 0;
+    const QString queuePolled = CGlobal::g_strings.getInfo(INFO_15);
+    for (const JSharedPtr &node : nodes) {
+        if (!node)
+            continue;
+        QString state;
+        QString reason;
+        const JSharedPtr nodeStatus = node->getIntent(QStringLiteral("node_status"), found);
+        if (nodeStatus) {
+            state = nodeStatus->getString(QStringLiteral("node_state"), found);
+            reason = nodeStatus->getString(QStringLiteral("node_status"), found);
+        } else {
+            reason = node->getString(QStringLiteral("jmessage"), found);
+        }
+        const int result = node->getInt(QStringLiteral("jcode"), found);
+        const QString name = node->getString(QStringLiteral("ip"), found);
+        const QString type = node->getString(QStringLiteral("type"), found);
+        if ((state.isEmpty() || state == QLatin1String("IDLE")) && result == 0) {
+            TARVO_LOG(0, fillPlaceholders(QStringLiteral("Add Node completed for Node - %1 "), {name}));
+            if (isOneOf(type, {QStringLiteral("vemra5"), QStringLiteral("windows"), QStringLiteral("linux")})
+                && reason.contains(queuePolled, Qt::CaseInsensitive)) {
+                TARVO_SAY(0, fillPlaceholders(QStringLiteral("%1: %2"), {name, queuePolled}));
+            }
+            if (m_verbose)
+                CGlobal::printToConsole(fillPlaceholders(QStringLiteral("Add Node completed for Node - %1 "), {name})
+                                        + QLatin1Char('\n'));
+            continue;
+        }
+        ++failures;
+        const int statusCode = node->getInt(QStringLiteral("node_status_jcode"), found);
+        reason = adjustedReason(reason, statusCode, name);
+        if (result == 5 && type.compare(QLatin1String("vmware"), Qt::CaseInsensitive) == 0 && statusCode != 5199
+            && statusCode != 5200 && statusCode != 5204) {
+            reason = QStringLiteral("Unable to login. Please ensure that login credentials are correct or Enter the vCenter "
+                                    "credentials if the host is in lockdown mode.");
+        }
+        TARVO_SAY(2, fillPlaceholders(QStringLiteral("Add Node failed for Node - %1 Reason: %2"), {name, reason}));
+        if (!m_continueOnError) {
+            if (result == k_nodeAddedElsewhere)
+                continue;
+            outcome = false;
+            break;
+        }
+        if (failures < nodes.size() && (m_ignoredErrors.contains(statusCode) || m_ignoredErrors.contains(1))) {
+            dropTarget(name);
+            continue;
+        }
+        m_continueOnError = false;
+        outcome = false;
+    }
+    if (outcome || m_continueOnError)
+        return true;
+    LEGACY_SAY_VERBOSE(*this, 2, QStringLiteral("Add Node failed"));
+    return false;
 }
 
 } // namespace TarvoBinary

@@ -14,6 +14,7 @@
 #include "../runtime/runtimetestsupport.h"
 #include "commands/replytext.h"
 #include "legacy/legacycommandoptions.h"
+#include "messages/textfill.h"
 #include "runtime/aeskeyorchestrator.h"
 #include "runtime/global.h"
 #include "support/consolecapture.h"
@@ -526,6 +527,42 @@ TEST(LegacyNodeSteps, DeployNodeDataAndInstalledComponents)
          nodeH1.arg("<node><ip>h1</ip><node_state>SCHEDULED</node_state></node><node><ip>h2</ip><node_state>SCHEDULED</node_state></node>"
                     "<node><ip>h3</ip><jcode>4</jcode><node_state>ERROR</node_state></node>"),
          true, "Stage completed on Node - h2 \nStage completed on Node - h3 \n", true},
+        {"add reasons, 5026 passed over", CLegacyCommandOptions::AddNodes, false, false,
+         nodeH1.arg("<node><ip>h1</ip><jcode>5026</jcode><node_status_jcode>44</node_status_jcode><node_status>"
+                    "<node_state>ERROR</node_state><node_status>Prerequisites missing.</node_status></node_status></node>"
+                    "<node><ip>h2</ip><jcode>7</jcode><jmessage>Refused.</jmessage><node_status_jcode>53</node_status_jcode></node>"
+                    "<node><ip>h3</ip><jcode>7</jcode></node>"),
+         false,
+         "Add Node failed for Node - h1 Reason: Prerequisites missing." + CGlobal::skipPrereqsHint() + "\nAdd Node failed for Node - h2 Reason: "
+             + fillPlaceholders(CGlobal::g_strings.getError(ERR_45), {QStringLiteral("h2")}) + "\n",
+         false},
+        {"add lock-down and queue note", CLegacyCommandOptions::AddNodes, false, false,
+         nodeH1.arg("<node><ip>h1</ip><jcode>0</jcode><type>Linux</type><node_status><node_state>IDLE</node_state>"
+                    "<node_status>Done. task queue polling completed</node_status></node_status></node>"
+                    "<node><ip>h2</ip><jcode>5</jcode><type>vmware</type><node_status_jcode>5</node_status_jcode></node>"),
+         false,
+         "h1: Task Queue Polling completed\nAdd Node failed for Node - h2 Reason: Unable to login. Please ensure that login "
+         "credentials are correct or Enter the vCenter credentials if the host is in lockdown mode.\n",
+         false},
+        {"add by the world", CLegacyCommandOptions::AddNodes, true, false, QString(), true,
+         "Add Node completed for Node - h1 \nAdd Node completed for Node - h2 \n", false},
+        {"inventory port blocked and the TPM note", CLegacyCommandOptions::InventoryNodes, false, false,
+         nodeH1.arg("<node><ip>h1</ip><jcode>5026</jcode><node_status><node_state>ERROR</node_state><node_status>Ports closed. "
+                    "</node_status><port_blocked>true</port_blocked></node_status></node>"
+                    "<node><ip>h2</ip><jcode>0</jcode><node_status><node_state>UAN</node_state></node_status></node>"
+                    "<warnings><message>trusted platform module is off</message></warnings>"),
+         true,
+         "Inventory failed for Node - h1 Reason: Ports closed. Restart TARVO with open_firewall option to have TARVO enable ports in the firewall.\n"
+         "Node: h1 is having TPM/TM Warning. \nNote: In order to Deploy to a node with warnings, use the ignore_warnings (for Legacy Mode) / "
+         "IGNOREWARNINGS=YES (for Input file Mode) flag in command.\n"
+         "Node: h2 is having TPM/TM Warning. \nNote: In order to Deploy to a node with warnings, use the ignore_warnings (for Legacy Mode) / "
+         "IGNOREWARNINGS=YES (for Input file Mode) flag in command.\n",
+         false},
+        {"inventory failure ends the walk", CLegacyCommandOptions::InventoryNodes, true, false,
+         nodeH1.arg("<node><ip>h1</ip><jcode>3</jcode><jmessage>No route.</jmessage></node><node><ip>h2</ip><jcode>0</jcode></node>"),
+         false, "Inventory failed for Node - h1 Reason: No route.\nInventory failed\n", false},
+        {"inventory by the world", CLegacyCommandOptions::InventoryNodes, true, false, QString(), true,
+         "Inventory completed for Node - h1 \nInventory completed for Node - h2 \n", false},
         {"installed components", CLegacyCommandOptions::GetUpdateList, true, false, QString(), true, QString(), false},
         {"failed install", CLegacyCommandOptions::GetUpdateList, true, false,
          nodeH1.arg("<node><ip>h1</ip><jcode>2</jcode></node>"), true, "Node - h1 : Failed Install\n", false},
@@ -551,6 +588,7 @@ TEST(LegacyNodeSteps, DeployNodeDataAndInstalledComponents)
         executor.setSessionId(QStringLiteral("s1"));
         executor.setVerbose(row.verbose);
         executor.m_componentOptions = {{"target", "h1"}, {"target", "h2"}};
+        executor.m_targetOptions = executor.m_componentOptions;
         if (row.stageOnly)
             executor.m_componentOptions.append(CLegacyOptionRecord("stage_only", ""));
         bool result = !row.result;
