@@ -443,9 +443,11 @@ TEST_F(LegacyExchangeTest, ComponentConfigurationGoesToTheFirstBaselineWithoutAW
     ASSERT_EQ(m_executor.m_connection.sendPostRequest(m_bed.url(QStringLiteral("/Session/create")),
                                                       "<japi><username>u</username><password>p</password></japi>", &login),
               CHttpConnection::Success);
-    m_executor.m_componentConfigOptions = {CLegacyOptionRecord("port", "")};
+    // A secret parameter's value reaches the engine but not the log.
+    m_executor.m_componentConfigOptions = {CLegacyOptionRecord("orvaneplovanloginpasswd", "")};
     m_executor.m_componentConfigOptions.first().component = QStringLiteral("nic");
-    m_executor.m_componentConfigOptions.first().data = QStringLiteral("8080");
+    m_executor.m_componentConfigOptions.first().data = QStringLiteral("Canary-9f3");
+    runtimetest::ProgramLog log;
     const struct {
         const char *name;
         QStringList baselines;
@@ -479,6 +481,9 @@ TEST_F(LegacyExchangeTest, ComponentConfigurationGoesToTheFirstBaselineWithoutAW
         ASSERT_TRUE(body);
         EXPECT_EQ(valueAt(body, QStringLiteral("config_file_data/component_configuration/component_short_name")), QStringLiteral("nic"));
         EXPECT_TRUE(body->contains(QStringLiteral("baselines")));
+        EXPECT_TRUE(request.value(QStringLiteral("body")).toString().contains(QStringLiteral("Canary-9f3")));
+        EXPECT_TRUE(log.text().contains(QStringLiteral("updatecompcfgdatafrominputfile")));
+        EXPECT_FALSE(log.text().contains(QStringLiteral("Canary-9f3")));
     }
 }
 
