@@ -288,13 +288,16 @@ TEST_F(LegacyExchangeTest, TwelfthFailureWithTheEngineGoneEndsTheRun)
     }
     replies.append(noAnswer());
     ASSERT_TRUE(startWithStatusReplies(replies));
-    EXPECT_EXIT(
-        {
-            runtimetest::ProgramLog log;
-            CExchangeSeams seams(engineGone);
-            m_executor.waitForCommandStatus(false);
-        },
-        testing::ExitedWithCode(255), "");
+    {
+        // Made before the child forks: the child ends without running destructors.
+        runtimetest::ProgramLog childLog;
+        EXPECT_EXIT(
+            {
+                CExchangeSeams seams(engineGone);
+                m_executor.waitForCommandStatus(false);
+            },
+            testing::ExitedWithCode(255), "");
+    }
     // The same run with the last failure answered returns and logged each retry.
     CEngineTestBed bed;
     m_executor.m_sslPort = QString::number(bed.port());
