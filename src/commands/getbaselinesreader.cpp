@@ -189,12 +189,7 @@ void CGetBaselinesCmd::parseComponents(const JIntentList &components, QList<CBas
 
 void CGetBaselinesCmd::parseInstallSets(const JSharedPtr &reply)
 {
-    const JSharedPtr nodes = reply ? childTree(reply, "nodes") : JSharedPtr();
-    if (!nodes)
-        return;
-    for (const JSharedPtr &node : entries(nodes, "node")) {
-        if (!node)
-            continue;
+    for (const JSharedPtr &node : replyEntries(reply, QStringLiteral("nodes"), QStringLiteral("node"))) {
         CInstallSetNode record;
         record.m_ip = replyText(node, "ip");
         record.m_nodeName = replyText(node, "node_name");

@@ -38,12 +38,7 @@ void CGetComponentLogsCmd::buildRequest(CSessionSettings &, QByteArray &body)
 
 void CGetComponentLogsCmd::parseNodes(const JSharedPtr &reply)
 {
-    const JSharedPtr nodes = reply ? childTree(reply, "nodes") : JSharedPtr();
-    if (!nodes)
-        return;
-    for (const JSharedPtr &node : entries(nodes, "node")) {
-        if (!node)
-            continue;
+    for (const JSharedPtr &node : replyEntries(reply, QStringLiteral("nodes"), QStringLiteral("node"))) {
         CNodeLogRecord record;
         bool found = false;
         record.code = node->getInt(QStringLiteral("jcode"), found);
