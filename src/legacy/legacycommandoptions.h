@@ -137,6 +137,17 @@ public:
     // Polls the task of m_complexId until "command_status" is 0 and gives its last reply;
     // ends the process when the engine stops answering.
     JSharedPtr waitForCommandStatus(bool reportQueuedTasks);
+    // The engine-liveness counts of one status poll loop.
+    struct CFailedPolls
+    {
+        // Failed polls since the last answered one, with the engine process running.
+        int withEngineUp = 0;
+        // Failed polls with the engine process gone, over the whole loop.
+        int withEngineDown = 0;
+    };
+    // One status poll whose transfer failed: ends the process once the engine is taken
+    // for gone, else counts it, waiting first when the engine process is gone.
+    static void countFailedPoll(CFailedPolls &failures);
     // Ends the process when the engine service is gone.
     void checkServiceRunning();
     // Takes the first record of the node out of the report and component lists.

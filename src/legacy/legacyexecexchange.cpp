@@ -97,37 +97,41 @@ bool CLegacyCommandOptions::reportHttpError(int result, const QString &text)
     return false;
 }
 
+void CLegacyCommandOptions::countFailedPoll(CFailedPolls &failures)
+{
+    if (gp_serviceRunning()) {
+        if (failures.withEngineUp > k_failuresWithEngineUp) {
+            TARVO_SAY(2, QStringLiteral("HTTP Connection to tarvo service is disconnected and failed to establish connection."));
+            CGlobal::exitProcess(-1);
+        }
+        ++failures.withEngineUp;
+        return;
+    }
+    if (failures.withEngineDown > k_retriesWithEngineDown) {
+        TARVO_SAY(2, QStringLiteral("tarvo_binary is unable to communicate with the tarvo_service application.  "
+                                    "The service may have stopped or been closed unexpectedly.  "
+                                    "TARVO engine will now exit."));
+        CGlobal::exitProcess(-1);
+    }
+    CGlobal::waitMs(g_statusPollWaitMs);
+    TARVO_LOG(0, fillPlaceholders(QStringLiteral("tarvo_service did not respond to tarvo_binary HTTPS request. "
+                                                 "Retry Count:%1 "),
+                                  {QString::number(failures.withEngineDown)}));
+    ++failures.withEngineDown;
+}
+
 JSharedPtr CLegacyCommandOptions::waitForCommandStatus(bool reportQueuedTasks)
 {
     const QString statusUrl = m_baseUrl + CEngineAddress::segment(m_complexId) + QStringLiteral("/getstatus");
     JSharedPtr result;
     int taskStatus = 1;
-    int failuresWithEngineUp = 0;
-    int retriesWithEngineDown = 0;
+    CFailedPolls failures;
     bool queuedTaskReported = false;
     for (;;) {
         QByteArray reply;
         const int transfer = m_connection.sendGetRequest(statusUrl, QByteArray(), &reply);
         if (transfer != CHttpConnection::Success) {
-            if (gp_serviceRunning()) {
-                if (failuresWithEngineUp > k_failuresWithEngineUp) {
-                    TARVO_SAY(2, QStringLiteral("HTTP Connection to tarvo service is disconnected and failed to establish connection."));
-                    CGlobal::exitProcess(-1);
-                }
-                ++failuresWithEngineUp;
-            } else {
-                if (retriesWithEngineDown > k_retriesWithEngineDown) {
-                    TARVO_SAY(2, QStringLiteral("tarvo_binary is unable to communicate with the tarvo_service application.  "
-                                                "The service may have stopped or been closed unexpectedly.  "
-                                                "TARVO engine will now exit."));
-                    CGlobal::exitProcess(-1);
-                }
-                CGlobal::waitMs(g_statusPollWaitMs);
-                TARVO_LOG(0, fillPlaceholders(QStringLiteral("tarvo_service did not respond to tarvo_binary HTTPS request. "
-                                                             "Retry Count:%1 "),
-                                              {QString::number(retriesWithEngineDown)}));
-                ++retriesWithEngineDown;
-            }
+            countFailedPoll(failures);
         } else {
             result = readReplyTree(reply);
             if (result) {
@@ -151,7 +155,7 @@ JSharedPtr CLegacyCommandOptions::waitForCommandStatus(bool reportQueuedTasks)
                 }
                 taskStatus = result->getInt(QStringLiteral("command_status"), found);
             }
-            failuresWithEngineUp = 0;
+            failures.withEngineUp = 0;
         }
         CGlobal::waitMs(g_statusPollWaitMs);
         if (taskStatus == 0)
