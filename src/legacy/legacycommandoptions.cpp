@@ -40,6 +40,8 @@ const CStepRow k_steps[] = {
      }},
     {CLegacyCommandOptions::NoOperation,
      [](CLegacyCommandOptions &, const JSharedPtr &, const QString &) { return true; }},
+    {CLegacyCommandOptions::ScheduleNodes,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.scheduleNodes(); }},
 };
 
 // The step numbers of the type, in order; all of them exist for the controller.

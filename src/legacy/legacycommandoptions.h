@@ -206,6 +206,8 @@ public:
     bool deployNodes();
     bool getNodesData();
     bool getUpdateList();
+    // (legacyexecschedule.cpp)
+    bool scheduleNodes();
 
     // ---- What the controller's runs call before the step families exist
     //      (legacyexecoperations.cpp) ----
