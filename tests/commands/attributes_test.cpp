@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "options/optiontestsupport.h"
 #include "app/sessionsettings.h"
 #include "commands/commandoptions.h"
 #include "commands/getattributescmd.h"
@@ -428,9 +429,10 @@ TEST(AttributesRequests, SessionOptionLeavesForTheSessionBody)
         command->buildNodeAttributesRequest(settings, nodes);
         EXPECT_EQ(session.trimmed().toStdString(), row.sessionBody) << row.name;
         EXPECT_EQ(command->m_sessionOptionGiven, row.sessionOption) << row.name;
-        // Members have no fixed order: both sides go through the same mapping.
+        // Members have no fixed order: both sides are compared order-free.
         const auto normal = [](const QString &xml) {
-            return xml.isEmpty() ? std::string() : CJIntent::fromXmlString(xml)->toXmlString(true).toStdString();
+            return xml.isEmpty() ? std::string()
+                                 : optiontest::canonicalXml(CJIntent::fromXmlString(xml)->toXmlString(true)).toStdString();
         };
         EXPECT_EQ(normal(QString::fromUtf8(nodes)), normal(QLatin1String(row.nodeBody))) << row.name;
     }

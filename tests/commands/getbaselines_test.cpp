@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "commands/replyfixtures.h"
+#include "options/optiontestsupport.h"
 
 #include "app/sessionsettings.h"
 #include "commands/commandoptions.h"
@@ -20,7 +21,8 @@ namespace {
 
 QString canonical(const QString &xml)
 {
-    return xml.isEmpty() ? QString() : CJIntent::fromXmlString(xml)->toXmlString(true);
+    // Members have no fixed order: compare the trees order-free.
+    return xml.isEmpty() ? QString() : optiontest::canonicalXml(CJIntent::fromXmlString(xml)->toXmlString(true));
 }
 
 TEST(GetBaselinesRequests, IndexAndDetailsBodiesPerCommandLine)

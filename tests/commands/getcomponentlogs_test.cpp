@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "options/optiontestsupport.h"
 #include "commands/replyfixtures.h"
 
 #include "app/sessionsettings.h"
@@ -27,7 +28,7 @@ protected:
 
 QString canonical(const QString &xml)
 {
-    return CJIntent::fromXmlString(xml)->toXmlString(true);
+    return optiontest::canonicalXml(CJIntent::fromXmlString(xml)->toXmlString(true));
 }
 
 TEST_F(ComponentLogsTest, RequestBodyPerCommandLine)
@@ -58,7 +59,7 @@ TEST_F(ComponentLogsTest, RequestBodyPerCommandLine)
         ASSERT_TRUE(tree) << body.constData();
         EXPECT_EQ(tree->className(), QStringLiteral("japi"));
         if (row.body)
-            EXPECT_EQ(tree->toXmlString(true), canonical(QLatin1String(row.body)));
+            EXPECT_EQ(optiontest::canonicalXml(tree->toXmlString(true)), canonical(QLatin1String(row.body)));
         else
             EXPECT_TRUE(body.contains("192.0.2.11") && body.contains("cp041234.exe")) << body.constData();
         EXPECT_TRUE(command->requestUrl(settings).endsWith(QLatin1String("/session/S1/Complex/getcomponentlogs")));

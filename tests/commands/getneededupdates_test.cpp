@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "options/optiontestsupport.h"
 #include "commands/replyfixtures.h"
 
 #include "app/sessionsettings.h"
@@ -90,8 +91,8 @@ TEST_F(UpdateListRequest, BodyFromTheGivenWordsForBothCommands)
             command->parseArgs(args, settings);
             QByteArray body;
             command->buildRequest(settings, body);
-            EXPECT_EQ(CJIntent::fromXmlString(QString::fromUtf8(body))->toXmlString(true),
-                      CJIntent::fromXmlString(QLatin1String(row.body))->toXmlString(true))
+            EXPECT_EQ(optiontest::canonicalXml(CJIntent::fromXmlString(QString::fromUtf8(body))->toXmlString(true)),
+                      optiontest::canonicalXml(CJIntent::fromXmlString(QLatin1String(row.body))->toXmlString(true)))
                 << body.constData();
             EXPECT_TRUE(command->requestUrl(settings).endsWith(QLatin1String("/session/S1/Complex/GetUpdateList")));
         }
