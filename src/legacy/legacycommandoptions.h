@@ -28,6 +28,7 @@
 //   legacyexecreports.cpp         the report generation step
 //   legacyexecschedule.cpp        the node schedule step
 //   legacyexecgroups.cpp          the group node lookup, target removal and group steps
+//   legacyexecattributewalk.h     what the node and group attribute trees read alike
 //   legacyexecoperations.cpp      what the controller calls before those files exist; each
 //                                 operation moves to its family as the family lands
 //

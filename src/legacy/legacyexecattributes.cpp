@@ -1,10 +1,12 @@
 // The node attribute trees: the baseline attributes, the deploy attributes and the
-// management options both share. Deploy record names are the legacy option words; the
-// tables below give the engine's names for them; and the node attribute steps.
+// management options both share, with the walk the group trees share with them. Deploy
+// record names are the legacy option words; the tables below give the engine's names for
+// them; and the node attribute steps.
 
 #include "legacy/legacycommandoptions.h"
 
 #include "datamodel/tarvobinexception.h"
+#include "legacy/legacyexecattributewalk.h"
 #include "legacy/legacyexecsay.h"
 #include "messages/tarvostrings.h"
 #include "messages/textfill.h"
@@ -20,34 +22,42 @@ struct CNameRow
     const char *member;
 };
 
-// Baseline attributes: each record sets its member true.
-const CNameRow k_baselineFlags[] = {
+// Update attributes of the baseline trees (and of a group's deploy attributes): set true.
+const CNameRow k_updateFlags[] = {
     {"use_latest", "use_latest_available_updates"},
     {"allow_update_to_bundle", "allow_updates_to_bundles"},
     {"allow_non_bundle_components", "allow_non_baseline_components"},
+};
+
+// The other baseline attributes: each record sets its member true.
+const CNameRow k_baselineFlags[] = {
     {"skipvemra", "skip_vemra"},
     {"skip_prereqs", "skip_prereqs"},
     {"tpmbypass", "tpm_bypass"},
     {"ignore_warnings", "ignore_warnings"},
 };
 
-// Deploy attributes set true on the node.
-const CNameRow k_deployFlags[] = {
-    {"non_reboot_only", "non_reboot_only"},
+// Deploy attributes set true, on a node and on a group alike.
+const CNameRow k_sharedDeployFlags[] = {
     {"verbose", "verbose"},
-    {"skip_missing_compsig", "skip_missing_compsig"},
     {"skipvemra", "skip_vemra"},
-    {"skip_prereqs", "skip_prereqs"},
     {"dryrun", "dryrun"},
 };
 
-// Deploy attributes that carry the record's value on the node.
+// Deploy attributes set true on a node only.
+const CNameRow k_nodeDeployFlags[] = {
+    {"non_reboot_only", "non_reboot_only"},
+    {"skip_missing_compsig", "skip_missing_compsig"},
+    {"skip_prereqs", "skip_prereqs"},
+};
+
+// Deploy attributes that carry the record's value.
 const CNameRow k_deployTexts[] = {
     {"on_failed_dependency", "failed_dependency_handling"},
     {"tpmbypass", "tpm_bypass"},
 };
 
-// Deploy records that fill a per-node child, and the child's member.
+// Deploy records that fill a child of the entry, and the child's member.
 struct CChildRow
 {
     const char *record;
@@ -80,6 +90,18 @@ bool isManagementRecord(const QString &name)
 {
     return name == QLatin1String("no_mgmt") || name == QLatin1String("snmp") || name == QLatin1String("wbem")
            || name == QLatin1String("velm");
+}
+
+template <size_t N>
+bool setFlag(const CNameRow (&rows)[N], CJIntent &entry, const QString &name)
+{
+    for (const CNameRow &row : rows) {
+        if (name == QLatin1String(row.record)) {
+            entry.setBool(QLatin1String(row.member), true);
+            return true;
+        }
+    }
+    return false;
 }
 
 // The force flags of one node and the six members they resolve to.
@@ -117,29 +139,94 @@ struct CForceScope
 
 } // namespace
 
-JSharedPtr CLegacyCommandOptions::buildNodeBaselineAttributes() const
+void addBaselineAttributes(const CLegacyCommandOptions &executor, const JIntentList &entries, bool nodeEntries)
 {
     JSharedPtr management(new CJIntent());
-    JSharedPtr nodes = buildNodeList();
-    bool found = false;
-    const JIntentList entries = nodes->getIntentList(QStringLiteral("node"), found);
-    for (const JSharedPtr &node : entries) {
+    const CLegacyRecordList &records = executor.m_deployOptions;
+    for (const JSharedPtr &entry : entries) {
         bool override = true;
-        for (int i = 0; i < m_deployOptions.size(); ++i) {
-            const QString &name = m_deployOptions.at(i).name;
-            if (name == QLatin1String("overriding_existing_connection")) {
+        for (int i = 0; i < records.size(); ++i) {
+            const QString &name = records.at(i).name;
+            if (name == QLatin1String("overriding_existing_connection"))
                 override = false;
-            } else if (isManagementRecord(name)) {
-                addOsManagementOption(node, management, i);
-            } else {
-                for (const CNameRow &row : k_baselineFlags) {
-                    if (name == QLatin1String(row.record))
-                        node->setBool(QLatin1String(row.member), true);
-                }
+            else if (isManagementRecord(name))
+                executor.addOsManagementOption(entry, management, i);
+            else if ((nodeEntries || name != QLatin1String("skip_prereqs")) && !setUpdateFlag(*entry, name))
+                setFlag(k_baselineFlags, *entry, name);
+        }
+        entry->setBool(QStringLiteral("overriding_existing_connection"), override);
+    }
+}
+
+bool setUpdateFlag(CJIntent &entry, const QString &name)
+{
+    return setFlag(k_updateFlags, entry, name);
+}
+
+CDeployAttributeWalk::CDeployAttributeWalk(const CLegacyCommandOptions &executor, const JSharedPtr &entry,
+                                           const JSharedPtr &management)
+    : m_executor(executor), m_entry(entry), m_management(management), m_rebootMet(false)
+{
+}
+
+JSharedPtr CDeployAttributeWalk::child(const char *name)
+{
+    JSharedPtr &entry = m_children[QLatin1String(name)];
+    if (!entry)
+        entry.reset(new CJIntent());
+    return entry;
+}
+
+bool CDeployAttributeWalk::applyShared(int index, bool &set)
+{
+    const QString &name = m_executor.m_deployOptions.at(index).name;
+    const QString &value = m_executor.m_deployOptions.at(index).value;
+    set = true;
+    if (name == QLatin1String("reboot") || name == QLatin1String("reboot_always")) {
+        m_entry->setString(QStringLiteral("action"), value);
+        m_entry->setBool(QStringLiteral("activate_sfw"), true);
+        m_rebootMet = true;
+    } else if (name == QLatin1String("reboot_delay") || name == QLatin1String("reboot_message")) {
+        set = m_rebootMet;
+        if (set)
+            m_entry->setString(name == QLatin1String("reboot_delay") ? QStringLiteral("delay") : QStringLiteral("message"), value);
+    } else if (isManagementRecord(name)) {
+        m_executor.addOsManagementOption(m_entry, m_management, index);
+        set = false;
+    } else if (name == QLatin1String("ignore_warnings")) {
+        child("birlo_device_selections")->setBool(QStringLiteral("ignore_warnings"), true);
+    } else if (!setFlag(k_sharedDeployFlags, *m_entry, name)) {
+        set = false;
+        for (const CNameRow &row : k_deployTexts) {
+            if (name == QLatin1String(row.record)) {
+                m_entry->setString(QLatin1String(row.member), value);
+                set = true;
             }
         }
-        node->setBool(QStringLiteral("overriding_existing_connection"), override);
+        for (const CChildRow &row : k_deployChildren) {
+            if (name == QLatin1String(row.record)) {
+                child(row.child)->setString(QLatin1String(row.member), value);
+                set = true;
+            }
+        }
+        return set;
     }
+    return true;
+}
+
+void CDeployAttributeWalk::storeChildren()
+{
+    for (const char *name : k_childNames) {
+        if (m_children.contains(QLatin1String(name)))
+            m_entry->setIntent(QLatin1String(name), m_children.value(QLatin1String(name)));
+    }
+}
+
+JSharedPtr CLegacyCommandOptions::buildNodeBaselineAttributes() const
+{
+    JSharedPtr nodes = buildNodeList();
+    bool found = false;
+    addBaselineAttributes(*this, nodes->getIntentList(QStringLiteral("node"), found), true);
     return nodes;
 }
 
@@ -181,21 +268,18 @@ JSharedPtr CLegacyCommandOptions::buildNodeAttributes() const
     const JIntentList entries = nodes->getIntentList(QStringLiteral("node"), found);
     bool anySet = false;
     for (const JSharedPtr &node : entries) {
-        QHash<QString, JSharedPtr> children;
-        auto child = [&children](const char *name) {
-            JSharedPtr &entry = children[QLatin1String(name)];
-            if (!entry)
-                entry.reset(new CJIntent());
-            return entry;
-        };
         if (!m_deployOptions.isEmpty()) {
             CForceScope force;
-            // Each node starts without a reboot met, so every node reads the same records alike.
-            bool rebootMet = false;
+            CDeployAttributeWalk walk(*this, node, management);
             for (int i = 0; i < m_deployOptions.size(); ++i) {
                 const QString &name = m_deployOptions.at(i).name;
                 const QString &value = m_deployOptions.at(i).value;
                 bool set = true;
+                if (walk.applyShared(i, set)) {
+                    anySet = anySet || set;
+                    continue;
+                }
+                set = true;
                 if (name == QLatin1String("force:all") || name == QLatin1String("force")) {
                     if (hasComponentsWithoutBundle())
                         continue;
@@ -220,43 +304,8 @@ JSharedPtr CLegacyCommandOptions::buildNodeAttributes() const
                     force.software = false;
                 } else if (name == QLatin1String("softwareonly")) {
                     force.firmware = false;
-                } else if (name == QLatin1String("reboot") || name == QLatin1String("reboot_always")) {
-                    node->setString(QStringLiteral("action"), value);
-                    node->setBool(QStringLiteral("activate_sfw"), true);
-                    rebootMet = true;
-                } else if (name == QLatin1String("reboot_delay")) {
-                    if (!rebootMet)
-                        continue;
-                    node->setString(QStringLiteral("delay"), value);
-                } else if (name == QLatin1String("reboot_message")) {
-                    if (!rebootMet)
-                        continue;
-                    node->setString(QStringLiteral("message"), value);
-                } else if (isManagementRecord(name)) {
-                    addOsManagementOption(node, management, i);
+                } else if (!setFlag(k_nodeDeployFlags, *node, name)) {
                     set = false;
-                } else if (name == QLatin1String("ignore_warnings")) {
-                    child("birlo_device_selections")->setBool(QStringLiteral("ignore_warnings"), true);
-                } else {
-                    set = false;
-                    for (const CNameRow &row : k_deployFlags) {
-                        if (name == QLatin1String(row.record)) {
-                            node->setBool(QLatin1String(row.member), true);
-                            set = true;
-                        }
-                    }
-                    for (const CNameRow &row : k_deployTexts) {
-                        if (name == QLatin1String(row.record)) {
-                            node->setString(QLatin1String(row.member), value);
-                            set = true;
-                        }
-                    }
-                    for (const CChildRow &row : k_deployChildren) {
-                        if (name == QLatin1String(row.record)) {
-                            child(row.child)->setString(QLatin1String(row.member), value);
-                            set = true;
-                        }
-                    }
                     for (const char *option : k_vemraOptions) {
                         if (name == QLatin1String(option)) {
                             vemraOptions->setString(name, value);
@@ -267,10 +316,7 @@ JSharedPtr CLegacyCommandOptions::buildNodeAttributes() const
                 anySet = anySet || set;
             }
             force.writeTo(*node);
-            for (const char *name : k_childNames) {
-                if (children.contains(QLatin1String(name)))
-                    node->setIntent(QLatin1String(name), children.value(QLatin1String(name)));
-            }
+            walk.storeChildren();
         }
         node->setIntent(QStringLiteral("vemra_management_options"), vemraOptions);
     }
