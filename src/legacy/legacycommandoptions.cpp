@@ -42,6 +42,16 @@ const CStepRow k_steps[] = {
      [](CLegacyCommandOptions &, const JSharedPtr &, const QString &) { return true; }},
     {CLegacyCommandOptions::ScheduleNodes,
      [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.scheduleNodes(); }},
+    {CLegacyCommandOptions::SetGroupCredentials,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.setGroupAttributes(true, false); }},
+    {CLegacyCommandOptions::SetGroupBaselineAttributes,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.setGroupAttributes(false, true); }},
+    {CLegacyCommandOptions::InventoryGroups,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.inventoryGroups(); }},
+    {CLegacyCommandOptions::SetGroupDeployAttributes,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.setGroupAttributes(false, false); }},
+    {CLegacyCommandOptions::DeployGroups,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.deployGroups(); }},
 };
 
 // The step numbers of the type, in order; all of them exist for the controller.

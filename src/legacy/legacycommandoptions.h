@@ -28,9 +28,8 @@
 //   legacyexecreports.cpp         the report generation step
 //   legacyexecschedule.cpp        the node schedule step
 //   legacyexecgroups.cpp          the group node lookup, target removal and group steps
+//   legacyexecgrouppayloads.cpp   the group request trees from the record lists
 //   legacyexecattributewalk.h     what the node and group attribute trees read alike
-//   legacyexecoperations.cpp      what the controller calls before those files exist; each
-//                                 operation moves to its family as the family lands
 //
 // The controller's half lives in src/app: legacyprescan.* sets the run flags below,
 // legacyrun.cpp drives the steps in their order, run.cpp runs the express-install steps,
@@ -210,9 +209,29 @@ public:
     // (legacyexecschedule.cpp)
     bool scheduleNodes();
 
-    // ---- What the controller's runs call before the step families exist
-    //      (legacyexecoperations.cpp) ----
+    // ---- The group family: its trees (legacyexecgrouppayloads.cpp), its steps, lookup
+    //      and removals (legacyexecgroups.cpp). No legacy parse files a "group" record. ----
+    // The "groups" fragments. The credentials give null without a complete triple, the
+    // deploy attributes when no attribute is set; the others are never null.
+    JSharedPtr buildGroupList() const;
+    JSharedPtr buildGroupDeployPayload() const;
+    JSharedPtr buildGroupCredentials() const;
+    JSharedPtr buildGroupBaselineAttributes() const;
+    JSharedPtr buildGroupAttributes() const;
+    // The inventory's groups, each with the run's baselines when the group list names a
+    // location.
+    JSharedPtr buildGroupBaselines() const;
+    bool inventoryGroups();
+    // The credentials (whatever baseline says), the baseline or the deploy attributes.
+    bool setGroupAttributes(bool credentials, bool baseline);
+    bool deployGroups();
+    // Takes the first group list record of that value out.
+    void dropGroup(const QString &name);
+    // The names of the nodes in the named groups, each once; empty, and nothing sent,
+    // without a group record, and empty after any failure.
     QStringList getGroupNodes();
+    // Takes every record whose value is one of the names out of the target, report and
+    // component lists.
     void removeTargets(const QStringList &names);
 
     // ---- Members, in their fixed order ----
