@@ -6,6 +6,8 @@
 
 #include <QJsonArray>
 
+#include <functional>
+
 #include "../engine/enginetestbed.h"
 #include "../runtime/runtimetestsupport.h"
 #include "datamodel/tarvobinexception.h"
@@ -366,6 +368,23 @@ bool loggedAt(const QString &log, const char *level, const QString &text)
     return false;
 }
 
+struct CGroupStepRow
+{
+    const char *name;
+    int step;
+    CLegacyRecordList groups;
+    QJsonArray command;
+    QString status;  // null: no status poll
+    bool result;
+    QString out;
+    QStringList logged;  // "[LEVEL]text": a log line at that level ends with the text
+    QStringList notLogged;
+    bool continueOnError = false;
+    QStringList groupsLeft = QStringList();  // the group list's values after the step; empty: unchanged
+    bool continueAfter = false;
+    bool quiet = false;
+};
+
 // One executor against a stand-in answering the command words and the status of task t9.
 class LegacyGroupSteps : public ::testing::Test
 {
@@ -390,26 +409,47 @@ protected:
         return bed.startStandin(QJsonObject{{"routes", routes}});
     }
 
+    // Runs the row's step verbose (or quiet) with a "verbose" deploy record, then the
+    // row's checks and the caller's.
+    void check(const CGroupStepRow &row,
+               const std::function<void(const CLegacyCommandOptions &, const CEngineTestBed &)> &more)
+    {
+        SCOPED_TRACE(row.name);
+        CEngineTestBed bed;
+        CLegacyCommandOptions executor;
+        ASSERT_TRUE(start(bed, executor, row.command, row.status));
+        executor.m_groupOptions = row.groups;
+        executor.m_deployOptions = {{"verbose", ""}};
+        executor.setVerbose(!row.quiet);
+        executor.setContinueOnError(row.continueOnError);
+        runtimetest::ProgramLog log;
+        bool result = !row.result;
+        const QString out = testsupport::captured([&] { result = executor.executeCommand(row.step, JSharedPtr(), QString()); });
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(out.toStdString(), row.out.toStdString());
+        const QString text = log.text();
+        for (const QString &line : row.logged) {
+            const int end = line.indexOf(QLatin1Char(']')) + 1;
+            EXPECT_TRUE(loggedAt(text, line.left(end).toLatin1().constData(), line.mid(end)))
+                << line.toStdString() << "\n" << text.toStdString();
+        }
+        for (const QString &part : row.notLogged)
+            EXPECT_FALSE(text.contains(part)) << part.toStdString();
+        const auto values = [](const CLegacyRecordList &records) {
+            QStringList list;
+            for (const CLegacyOptionRecord &record : records)
+                list.append(record.value);
+            return list;
+        };
+        EXPECT_EQ(values(executor.m_groupOptions), row.groupsLeft.isEmpty() ? values(row.groups) : row.groupsLeft);
+        EXPECT_EQ(executor.m_continueOnError, row.continueAfter);
+        more(executor, bed);
+    }
+
     CQuickStatusWait m_wait;
     QDir m_savedAppDir;
 };
 
-struct CGroupStepRow
-{
-    const char *name;
-    int step;
-    CLegacyRecordList groups;
-    QJsonArray command;
-    QString status;  // null: no status poll
-    bool result;
-    QString out;
-    QStringList logged;  // "[LEVEL]text": a log line at that level ends with the text
-    QStringList notLogged;
-    bool continueOnError = false;
-    QStringList groupsLeft = QStringList();  // the group list's values after the step; empty: unchanged
-    bool continueAfter = false;
-    bool quiet = false;
-};
 
 } // namespace
 
@@ -482,33 +522,8 @@ TEST_F(LegacyGroupSteps, GroupInventoryJudgesEveryGroup)
         {"unreadable reply", CLegacyCommandOptions::InventoryGroups, two, {body("no xml")}, QString(), false,
          "Error message during xml reading is : Start tag expected. \n" + warning, {"[WARN]" + warning.trimmed()}, {}},
     };
-    for (const CGroupStepRow &row : rows) {
-        SCOPED_TRACE(row.name);
-        CEngineTestBed bed;
-        CLegacyCommandOptions executor;
-        ASSERT_TRUE(start(bed, executor, row.command, row.status));
-        executor.m_groupOptions = row.groups;
-        executor.setVerbose(!row.quiet);
-        executor.setContinueOnError(row.continueOnError);
-        runtimetest::ProgramLog log;
-        bool result = !row.result;
-        const QString out = testsupport::captured([&] { result = executor.executeCommand(row.step, JSharedPtr(), QString()); });
-        EXPECT_EQ(result, row.result);
-        EXPECT_EQ(out.toStdString(), row.out.toStdString());
-        const QString text = log.text();
-        for (const QString &line : row.logged) {
-            const int end = line.indexOf(QLatin1Char(']')) + 1;
-            EXPECT_TRUE(loggedAt(text, line.left(end).toLatin1().constData(), line.mid(end))) << line.toStdString() << "\n" << text.toStdString();
-        }
-        for (const QString &part : row.notLogged)
-            EXPECT_FALSE(text.contains(part)) << part.toStdString();
-        QStringList left;
-        for (const CLegacyOptionRecord &record : executor.m_groupOptions)
-            left.append(record.value);
-        const QStringList unchanged = QStringList({"g1", "g2", "g3"}).mid(0, row.groups.size());
-        EXPECT_EQ(left, row.groupsLeft.isEmpty() ? unchanged : row.groupsLeft);
-        EXPECT_EQ(executor.m_continueOnError, row.continueAfter);
-    }
+    for (const CGroupStepRow &row : rows)
+        check(row, [](const CLegacyCommandOptions &, const CEngineTestBed &) {});
 }
 
 TEST_F(LegacyGroupSteps, InventoryRequestCarriesTheGroupsItself)
@@ -594,37 +609,18 @@ TEST_F(LegacyGroupSteps, AttributeAndDeployStepsStopAtTheFirstFailedGroup)
          {"[WARN]" + CGlobal::g_strings.getWarning(WARN_5)}, {}},
     };
     for (const CGroupStepRow &row : rows) {
-        SCOPED_TRACE(row.name);
-        CEngineTestBed bed;
-        CLegacyCommandOptions executor;
-        ASSERT_TRUE(start(bed, executor, row.command, row.status));
-        executor.m_groupOptions = row.groups;
-        executor.m_deployOptions = {{"verbose", ""}};
-        executor.setVerbose(!row.quiet);
-        executor.setContinueOnError(row.continueOnError);
-        runtimetest::ProgramLog log;
-        bool result = !row.result;
-        const QString out = testsupport::captured([&] { result = executor.executeCommand(row.step, JSharedPtr(), QString()); });
-        EXPECT_EQ(result, row.result);
-        EXPECT_EQ(out.toStdString(), row.out.toStdString());
-        const QString text = log.text();
-        for (const QString &line : row.logged) {
-            const int end = line.indexOf(QLatin1Char(']')) + 1;
-            EXPECT_TRUE(loggedAt(text, line.left(end).toLatin1().constData(), line.mid(end))) << line.toStdString() << "\n" << text.toStdString();
-        }
-        for (const QString &part : row.notLogged)
-            EXPECT_FALSE(text.contains(part)) << part.toStdString();
-        EXPECT_EQ(executor.m_groupOptions.size(), row.groups.size());
-        EXPECT_EQ(executor.m_continueOnError, row.continueAfter);
-        const auto requests = bed.requests();
-        if (row.command.first().toObject() == k_accepted && row.status.isNull()) {
-            EXPECT_TRUE(requests.isEmpty());
-            continue;
-        }
-        ASSERT_FALSE(requests.isEmpty());
-        const QString word = row.step == CLegacyCommandOptions::DeployGroups ? QStringLiteral("deploy") : QStringLiteral("setattributes");
-        EXPECT_EQ(requests.first().value("path").toString(), QStringLiteral("/Session/s1/complex/") + word);
-        EXPECT_EQ(canonicalXml(requests.first().value("body").toString()), canonicalXml(executor.m_payload->toXmlString()));
+        check(row, [&row](const CLegacyCommandOptions &executor, const CEngineTestBed &bed) {
+            const auto requests = bed.requests();
+            if (row.command.first().toObject() == k_accepted && row.status.isNull()) {
+                EXPECT_TRUE(requests.isEmpty());
+                return;
+            }
+            ASSERT_FALSE(requests.isEmpty());
+            const QString word =
+                row.step == CLegacyCommandOptions::DeployGroups ? QStringLiteral("deploy") : QStringLiteral("setattributes");
+            EXPECT_EQ(requests.first().value("path").toString(), QStringLiteral("/Session/s1/complex/") + word);
+            EXPECT_EQ(canonicalXml(requests.first().value("body").toString()), canonicalXml(executor.m_payload->toXmlString()));
+        });
     }
 }
 
