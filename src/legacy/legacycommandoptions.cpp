@@ -52,6 +52,10 @@ const CStepRow k_steps[] = {
      [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.setGroupAttributes(false, false); }},
     {CLegacyCommandOptions::DeployGroups,
      [](CLegacyCommandOptions &executor, const JSharedPtr &, const QString &) { return executor.deployGroups(); }},
+    {CLegacyCommandOptions::GenerateReports,
+     [](CLegacyCommandOptions &executor, const JSharedPtr &result, const QString &) {
+         return executor.generateReports(result);
+     }},
 };
 
 // The step numbers of the type, in order; all of them exist for the controller.

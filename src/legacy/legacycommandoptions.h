@@ -25,7 +25,7 @@
 //   legacyexecinventory.cpp       the node inventory step
 //   legacyexecdeploy.cpp          the node deploy payload and the node deploy step
 //   legacyexecnodedata.cpp        the node data step
-//   legacyexecreports.cpp         the report generation step
+//   legacyexecreports.cpp         the report payload and the report generation step
 //   legacyexecschedule.cpp        the node schedule step
 //   legacyexecgroups.cpp          the group node lookup, target removal and group steps
 //   legacyexecgrouppayloads.cpp   the group request trees from the record lists
@@ -193,6 +193,9 @@ public:
                     QHash<QString, QString> &bundleMap) const;
     // (legacyexecaddnodes.cpp)
     JSharedPtr buildNodesPayload() const;
+    // (legacyexecreports.cpp) The "generatereports" request: the chosen report kinds, their
+    // nodes, the added baselines for the inventory report, the format and the components.
+    JSharedPtr buildReportPayload(const QString &format) const;
 
     // ---- The steps, each in its family file ----
     bool addBaselines();
@@ -208,6 +211,10 @@ public:
     bool getUpdateList();
     // (legacyexecschedule.cpp)
     bool scheduleNodes();
+    // The run's result tree is handed in and left as it is.
+    bool generateReports(JSharedPtr result);
+    // One block per entry of that kind in the report set, printed whether verbose or not.
+    void printReportLocations(const QString &kind, const JSharedPtr &reportSet, const QString &printedName);
 
     // ---- The group family: its trees (legacyexecgrouppayloads.cpp), its steps, lookup
     //      and removals (legacyexecgroups.cpp). No legacy parse files a "group" record. ----
