@@ -1,5 +1,6 @@
 #include "legacytaskdata.h"
 
+#include "legacyreportdata.h"
 #include "payloadreader.h"
 
 #include <QHash>
@@ -101,6 +102,8 @@ const CWordAnswer k_nodeAnswers[] = {
 QByteArray legacyTaskData(const QString &word, const QByteArray &body, const CPayloadReader *payloadReader)
 {
     const QString lower = word.toLower();
+    if (lower == QLatin1String("generatereports"))
+        return legacyReportData(CPayloadReader::requestText(payloadReader, body));
     const CWordAnswer *answer = nullptr;
     for (const CWordAnswer &row : k_nodeAnswers) {
         if (lower == QLatin1String(row.word))
