@@ -209,12 +209,12 @@ public:
     bool deployNodes();
     bool getNodesData();
     bool getUpdateList();
-    // (legacyexecschedule.cpp)
-    bool scheduleNodes();
-    // The run's result tree is handed in and left as it is.
+    // (legacyexecreports.cpp) The run's result tree is handed in and left as it is.
     bool generateReports(JSharedPtr result);
     // One block per entry of that kind in the report set, printed whether verbose or not.
     void printReportLocations(const QString &kind, const JSharedPtr &reportSet, const QString &printedName);
+    // (legacyexecschedule.cpp)
+    bool scheduleNodes();
 
     // ---- The group family: its trees (legacyexecgrouppayloads.cpp), its steps, lookup
     //      and removals (legacyexecgroups.cpp). No legacy parse files a "group" record. ----
