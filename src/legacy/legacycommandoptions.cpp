@@ -4,13 +4,11 @@
 
 #include "legacy/legacycommandoptions.h"
 
-#include "runtime/global.h"
-
 namespace TarvoBinary {
 
 namespace {
 
-// The steps that exist so far; a number of the type without a row fails plainly.
+// Every step of the type, by its number.
 struct CStepRow
 {
     int type;
@@ -57,36 +55,6 @@ const CStepRow k_steps[] = {
          return executor.generateReports(result);
      }},
 };
-
-// The step numbers of the type, in order; all of them exist for the controller.
-const int k_stepNumbers[] = {
-    CLegacyCommandOptions::AddNodes,
-    CLegacyCommandOptions::AddBaselines,
-    CLegacyCommandOptions::SetNodeBaselineAttributes,
-    CLegacyCommandOptions::InventoryNodes,
-    CLegacyCommandOptions::SetNodeDeployAttributes,
-    CLegacyCommandOptions::DeployNodes,
-    CLegacyCommandOptions::GetNodesData,
-    CLegacyCommandOptions::GetUpdateList,
-    CLegacyCommandOptions::ConfigureComponents,
-    CLegacyCommandOptions::NoOperation,
-    CLegacyCommandOptions::SetGroupCredentials,
-    CLegacyCommandOptions::SetGroupBaselineAttributes,
-    CLegacyCommandOptions::InventoryGroups,
-    CLegacyCommandOptions::SetGroupDeployAttributes,
-    CLegacyCommandOptions::DeployGroups,
-    CLegacyCommandOptions::GenerateReports,
-    CLegacyCommandOptions::ScheduleNodes,
-};
-
-bool isStepNumber(int type)
-{
-    for (int number : k_stepNumbers) {
-        if (number == type)
-            return true;
-    }
-    return false;
-}
 
 // The class registry's prototype, built before main.
 const CRegisterHelper<CLegacyCommandOptions> s_registration(QStringLiteral("CLegacyCommandOptions"));
@@ -161,11 +129,6 @@ bool CLegacyCommandOptions::executeCommand(int type, JSharedPtr result, const QS
         if (row.type == type)
             return row.run(*this, result, node);
     }
-    if (!isStepNumber(type))
-        return false;
-    const QString message =
-        QStringLiteral("Error: legacy step %1 is not available in this version yet.").arg(type);
-    TARVO_SAY(2, message);
     return false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The executor of an unattended legacy run: the record lists the parser fills, the step
-// numbers and the step table. A step number without its step yet fails plainly.
+// numbers and the step table; any other number gives false.
 //
 // Layout of the executor in src/legacy; a listing groups it under "legacyexec":
 //   legacycommandoptions.{h,cpp}  this object, its step numbers, the step table
