@@ -131,4 +131,34 @@ TEST(RequestXml, RecordedRequestsByRouteBodyAndPayload)
     EXPECT_NE(error.find("recorded: nothing"), std::string::npos) << error;
 }
 
+TEST(RequestXml, RecordedRequestsInARow)
+{
+    const std::string record = "{\"method\":\"POST\",\"path\":\"/Session/create\"}\n"
+                               "{\"method\":\"POST\",\"path\":\"/Session/S/complex/add\"}\n"
+                               "{\"method\":\"GET\",\"path\":\"/Session/S/complex/task1/getstatus\"}\n"
+                               "{\"method\":\"POST\",\"path\":\"/Session/S/complex/deploy\"}\n";
+    const struct {
+        const char *name;
+        const char *lines;
+        bool found;
+    } rows[] = {
+        {"whole record", "POST /Session/create\nPOST /session/*/complex/add\nGET /Session/*/complex/*/getstatus\n"
+                         "POST /Session/S/complex/deploy\n", true},
+        {"a run inside, blank lines aside", "\n  POST /Session/S/complex/add\n\nGET /Session/S/complex/task1/getstatus\n", true},
+        {"one line", "POST /Session/S/complex/deploy", true},
+        {"order swapped", "GET /Session/S/complex/task1/getstatus\nPOST /Session/S/complex/add\n", false},
+        {"a request between", "POST /Session/S/complex/add\nPOST /Session/S/complex/deploy\n", false},
+        {"longer than the record", "POST /Session/S/complex/deploy\nPOST /Session/S/complex/deploy\n", false},
+        {"no pattern", "\n\n", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string error;
+        EXPECT_EQ(requestlog::findSequence(record, row.lines, error), row.found) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(requestlog::findSequence(record, "POST /x", error));
+    EXPECT_NE(error.find("recorded:\n  POST /Session/create\n  POST /Session/S/complex/add"), std::string::npos) << error;
+}
+
 } // namespace

@@ -301,7 +301,7 @@ private:
         };
         static const std::vector<std::string> checkKeys = {
             "file_exists", "file_absent", "file_contains", "file_lacks",
-            "request", "request_xml", "payload_xml"};
+            "request", "request_xml", "payload_xml", "request_sequence"};
         auto withChecks = [](std::vector<std::string> keys) {
             keys.insert(keys.end(), checkKeys.begin(), checkKeys.end());
             return keys;
@@ -545,6 +545,12 @@ private:
                 if (!requestlog::findRequest(record, pattern, check.part, xml, error))
                     return fail(std::string(check.key) + ": " + error);
             }
+        }
+        for (const auto &entry : step.values("request_sequence")) {
+            std::string record, error;
+            readFile(m_vars.at("REQUESTS"), record);
+            if (!requestlog::findSequence(record, ex(entry), error))
+                return fail("request_sequence: " + error);
         }
         return true;
     }

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <utility>
+#include <vector>
+
 namespace requestlog {
 
 namespace {
@@ -137,6 +140,40 @@ bool findRequest(const std::string &recordText, const std::string &pattern, Part
     }
     error = "no request " + pattern + (part == Part::None ? "" : std::string(" with that ") + key)
             + "; recorded:" + (seen.empty() ? std::string(" nothing") : seen);
+    return false;
+}
+
+bool findSequence(const std::string &recordText, const std::string &patternLines, std::string &error)
+{
+    std::vector<std::string> patterns;
+    for (const QString &line : QString::fromStdString(patternLines).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            patterns.push_back(line.trimmed().toStdString());
+    }
+    std::vector<std::pair<std::string, std::string>> recorded;
+    for (const QByteArray &line : QByteArray::fromStdString(recordText).split('\n')) {
+        const QJsonObject request = QJsonDocument::fromJson(line).object();
+        if (!request.isEmpty())
+            recorded.emplace_back(request.value(QStringLiteral("method")).toString().toStdString(),
+                                  request.value(QStringLiteral("path")).toString().toStdString());
+    }
+    if (patterns.empty()) {
+        error = "no request pattern given";
+        return false;
+    }
+    for (size_t start = 0; start + patterns.size() <= recorded.size(); ++start) {
+        size_t matched = 0;
+        while (matched < patterns.size()
+               && requestMatches(patterns[matched], recorded[start + matched].first, recorded[start + matched].second))
+            ++matched;
+        if (matched == patterns.size())
+            return true;
+    }
+    error = "no " + std::to_string(patterns.size()) + " requests in a row match; recorded:";
+    if (recorded.empty())
+        error += " nothing";
+    for (const auto &request : recorded)
+        error += "\n  " + request.first + " " + request.second;
     return false;
 }
 

@@ -22,4 +22,9 @@ enum class Part { None, Body, Payload };
 bool findRequest(const std::string &recordText, const std::string &pattern, Part part,
                  const std::string &expectedXml, std::string &error);
 
+// Checks the record file's lines for requests matching the patterns (one "METHOD /path" a
+// line, blank lines aside) one right after the other, nothing recorded between them. On
+// failure error lists the recorded requests.
+bool findSequence(const std::string &recordText, const std::string &patternLines, std::string &error);
+
 } // namespace requestlog
