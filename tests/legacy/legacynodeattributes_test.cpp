@@ -1,0 +1,217 @@
+// The node attribute step against the stand-in: which attributes it sends, how it reads
+// the reply and the final status, and which failed nodes it drops or lets end the step.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include "../engine/enginetestbed.h"
+#include "legacy/legacycommandoptions.h"
+#include "runtime/global.h"
+#include "support/consolecapture.h"
+
+using namespace TarvoBinary;
+using enginetest::CEngineTestBed;
+using enginetest::route;
+
+namespace {
+
+bool engineUp()
+{
+    return true;
+}
+
+// The executor's pauses shortened and the engine question answered for the table.
+class CShortWaits
+{
+public:
+    CShortWaits()
+        : m_waitMs(CLegacyCommandOptions::g_statusPollWaitMs), mp_serviceRunning(CLegacyCommandOptions::gp_serviceRunning)
+    {
+        CLegacyCommandOptions::g_statusPollWaitMs = 1;
+        CLegacyCommandOptions::gp_serviceRunning = engineUp;
+    }
+    ~CShortWaits()
+    {
+        CLegacyCommandOptions::g_statusPollWaitMs = m_waitMs;
+        CLegacyCommandOptions::gp_serviceRunning = mp_serviceRunning;
+    }
+
+private:
+    int m_waitMs;
+    bool (*mp_serviceRunning)();
+};
+
+// A node of the final status; a null state leaves its "node_status" child out.
+QString node(const char *ip, int code, const char *state)
+{
+    QString text = QStringLiteral("<node><ip>%1</ip><jcode>%2</jcode>").arg(QLatin1String(ip)).arg(code);
+    if (state)
+        text += QStringLiteral("<node_status><node_state>%1</node_state><node_status>%2 said no</node_status></node_status>")
+                    .arg(QLatin1String(state), QLatin1String(ip));
+    return text + QStringLiteral("</node>");
+}
+
+QString finalStatus(const QString &nodes, int jcode = 0)
+{
+    return QStringLiteral("<japi><jcode>%1</jcode><command_status>0</command_status>%2</japi>").arg(jcode).arg(nodes);
+}
+
+QString inNodes(const QString &nodes)
+{
+    return QStringLiteral("<nodes>") + nodes + QStringLiteral("</nodes>");
+}
+
+QStringList componentTargets(const CLegacyCommandOptions &executor)
+{
+    QStringList targets;
+    for (const CLegacyOptionRecord &record : executor.m_componentOptions) {
+        if (record.name == QLatin1String("target"))
+            targets << record.value;
+    }
+    return targets;
+}
+
+} // namespace
+
+TEST(LegacyNodeAttributes, SendsReadsAndDropsAsTheRowSays)
+{
+    enginetest::ensureCoreApplication();
+    CGlobal::initTransferLibrary();
+    CShortWaits waits;
+    const QDir savedAppDir = CGlobal::g_binaryAppDir;
+    const QDir savedTmpDir = CGlobal::g_binaryTmpDir;
+    CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
+
+    const CLegacyRecordList useLatest = {{"use_latest", ""}};
+    const CLegacyRecordList forceAll = {{"force:all", ""}};
+    const QStringList all = {"h1", "h2", "h3"};
+    const struct {
+        const char *name;
+        bool baseline;
+        CLegacyRecordList deploy;
+        bool continueOnError;
+        bool verbose;
+        QString reply;  // the setattributes answer; null: the stand-in's own
+        QString status; // the final status; null: the stand-in's own
+        bool result;
+        QString out;
+        QString payloadHolds; // empty: nothing is sent
+        QStringList targetsLeft;
+        bool continueOnErrorAfter;
+    } rows[] = {
+        {"no deploy records, baseline attributes", true, {}, false, true, QString(), QString(), true, QString(), QString(), all, false},
+        {"no deploy records, deploy attributes", false, {}, false, true, QString(), QString(), true, QString(), QString(), all, false},
+        {"deploy records that set no deploy attribute", false, {{"overriding_existing_connection", ""}}, false, true, QString(),
+         QString(), true, QString(), QString(), all, false},
+        {"baseline attributes, every node set", true, useLatest, false, true, QString(), QString(), true,
+         "setNodeAttributes completed for Node - h1 \nsetNodeAttributes completed for Node - h2 \n"
+         "setNodeAttributes completed for Node - h3 \n",
+         "<use_latest_available_updates>true</use_latest_available_updates>", all, false},
+        {"deploy attributes, quiet", false, forceAll, false, false, QString(), QString(), true, QString(),
+         "<forcefirmware>true</forcefirmware>", all, false},
+        {"empty, IDLE and UAN succeed, uan fails, 5026 no exception", true, useLatest, false, true, QString(),
+         finalStatus(inNodes(node("h1", 0, "") + node("h2", 0, "IDLE") + node("h3", 0, "uan") + node("h4", 5026, "UAN")
+                             + node("h5", 0, "UAN"))),
+         false,
+         "setNodeAttributes completed for Node - h1 \nsetNodeAttributes completed for Node - h2 \nh3 said no\nh4 said no\n"
+         "setNodeAttributes completed for Node - h5 \n",
+         "<ip>h1</ip>", all, false},
+        {"a node without its status is neither told nor counted", true, useLatest, false, true, QString(),
+         finalStatus(inNodes(node("h1", 7, nullptr) + node("h2", 0, "UAN"))), true,
+         "setNodeAttributes completed for Node - h2 \n", "<ip>h1</ip>", all, false},
+        {"one node alone is a list of one", true, useLatest, false, true, QString(), finalStatus(inNodes(node("h2", 0, "UAN"))),
+         true, "setNodeAttributes completed for Node - h2 \n", "<ip>h1</ip>", all, false},
+        {"no nodes in the status", true, useLatest, false, true, QString(), finalStatus(QString()), true, QString(),
+         "<ip>h1</ip>", all, false},
+        {"without continue-on-error every failure told, none dropped", true, useLatest, false, true, QString(),
+         finalStatus(inNodes(node("h1", 3, "ERROR") + node("h2", 3, "ERROR") + node("h3", 3, "ERROR"))), false,
+         "h1 said no\nh2 said no\nh3 said no\n", "<ip>h1</ip>", all, false},
+        {"failures are told only when verbose", false, forceAll, false, false, QString(),
+         finalStatus(inNodes(node("h1", 3, "ERROR"))), false, QString(), "<ip>h1</ip>", all, false},
+        {"continue-on-error drops the first two failed nodes", true, useLatest, true, true, QString(),
+         finalStatus(inNodes(node("h1", 3, "ERROR") + node("h2", 0, "DONE") + node("h3", 0, "UAN"))), true,
+         "h1 said no\nh2 said no\nsetNodeAttributes completed for Node - h3 \n", "<ip>h1</ip>", {"h3"}, true},
+        {"continue-on-error with every node failed", true, useLatest, true, true, QString(),
+         finalStatus(inNodes(node("h1", 3, "ERROR") + node("h2", 3, "ERROR") + node("h3", 3, "ERROR"))), false,
+         "h1 said no\nh2 said no\nh3 said no\n", "<ip>h1</ip>", {"h3"}, false},
+        {"a node passed over keeps the count below the list", false, forceAll, true, false, QString(),
+         finalStatus(inNodes(node("h1", 0, nullptr) + node("h2", 3, "ERROR") + node("h3", 3, "ERROR"))), true, QString(),
+         "<ip>h1</ip>", {"h1"}, true},
+        {"a failed status whatever its nodes", true, useLatest, true, true, QString(),
+         finalStatus(inNodes(node("h1", 0, "UAN")), 5), false, "Failed to setNodeAttributes: Incorrect arguments passed\n",
+         "<ip>h1</ip>", all, true},
+        {"a refused command names the engine's reason", true, useLatest, false, true,
+         "<japi><jcode>9</jcode><jmessage>Busy.</jmessage></japi>", QString(), false, "setNodeAttributes - Busy. \n",
+         "<ip>h1</ip>", all, false},
+        {"a refused command without a reason", false, forceAll, false, true, "<japi><jcode>9</jcode></japi>", QString(), false,
+         "setNodeAttributes -  \n", "<ip>h1</ip>", all, false},
+        {"a refusal is told only when verbose", false, forceAll, false, false, "<japi><jcode>9</jcode></japi>", QString(), false,
+         QString(), "<ip>h1</ip>", all, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        CEngineTestBed bed;
+        QJsonArray routes;
+        if (!row.reply.isNull())
+            routes.append(route("POST", "/Session/s1/complex/setattributes", QJsonArray{QJsonObject{{"body", row.reply}}}));
+        if (!row.status.isNull())
+            routes.append(route("GET", "/Session/s1/complex/*/getstatus", QJsonArray{QJsonObject{{"body", row.status}}}));
+        ASSERT_TRUE(bed.startStandin(QJsonObject{{"login", QJsonObject{{"session_id", "s1"}}}, {"routes", routes}}));
+        CGlobal::g_binaryTmpDir = QDir(bed.dir() + QStringLiteral("/tarvo"));
+        QDir().mkpath(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
+        CLegacyCommandOptions executor;
+        executor.m_sslPort = QString::number(bed.port());
+        QByteArray login;
+        ASSERT_EQ(executor.m_connection.sendPostRequest(bed.url(QStringLiteral("/Session/create")),
+                                                        "<japi><username>u</username><password>p</password></japi>", &login),
+                  CHttpConnection::Success);
+        executor.setSessionId(QStringLiteral("s1"));
+        executor.setVerbose(row.verbose);
+        executor.setContinueOnError(row.continueOnError);
+        executor.m_componentOptions = {{"target", "h1"}, {"target", "h2"}, {"target", "h3"}};
+        executor.m_targetOptions = executor.m_componentOptions;
+        executor.m_reportOptions = executor.m_componentOptions;
+        executor.m_deployOptions = row.deploy;
+        const int step = row.baseline ? CLegacyCommandOptions::SetNodeBaselineAttributes
+                                      : CLegacyCommandOptions::SetNodeDeployAttributes;
+
+        bool result = !row.result;
+        const QString out = testsupport::captured([&] { result = executor.executeCommand(step, JSharedPtr(), QString()); });
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(out, row.out);
+        EXPECT_EQ(componentTargets(executor), row.targetsLeft);
+        QStringList reportTargets;
+        for (const CLegacyOptionRecord &record : executor.m_reportOptions)
+            reportTargets << record.value;
+        EXPECT_EQ(reportTargets, row.targetsLeft);
+        EXPECT_EQ(executor.m_targetOptions.size(), 3);
+        EXPECT_EQ(executor.m_continueOnError, row.continueOnErrorAfter);
+
+        QStringList sent;
+        QString payload;
+        for (const QJsonObject &request : bed.requests()) {
+            const QString path = request.value(QStringLiteral("path")).toString();
+            if (path.endsWith(QStringLiteral("/create")))
+                continue;
+            sent << request.value(QStringLiteral("method")).toString() + QLatin1Char(' ') + path.section(QLatin1Char('/'), -1);
+            if (path.endsWith(QStringLiteral("/setattributes")))
+                payload = request.value(QStringLiteral("payload")).toString();
+        }
+        if (row.payloadHolds.isEmpty()) {
+            EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char(',')).toStdString();
+            continue;
+        }
+        const QStringList expected = row.reply.isNull() ? QStringList{"POST setattributes", "GET getstatus"}
+                                                        : QStringList{"POST setattributes"};
+        EXPECT_EQ(sent, expected);
+        // Every target of the component list is a node of the request, with the chosen kind.
+        EXPECT_TRUE(payload.startsWith(QStringLiteral("<CJIntent>"))) << payload.toStdString();
+        for (const QString &target : all)
+            EXPECT_TRUE(payload.contains(QStringLiteral("<ip>") + target + QStringLiteral("</ip>"))) << payload.toStdString();
+        EXPECT_TRUE(payload.contains(row.payloadHolds)) << payload.toStdString();
+        EXPECT_EQ(payload.contains(QStringLiteral("overriding_existing_connection")), row.baseline) << payload.toStdString();
+    }
+    CGlobal::g_binaryAppDir = savedAppDir;
+    CGlobal::g_binaryTmpDir = savedTmpDir;
+}
