@@ -215,3 +215,69 @@ TEST(LegacyNodeAttributes, SendsReadsAndDropsAsTheRowSays)
     CGlobal::g_binaryAppDir = savedAppDir;
     CGlobal::g_binaryTmpDir = savedTmpDir;
 }
+
+// The deploy and node data steps share the wait for an accepted task: a refused command is
+// told with the step's refusal, a failed task with the operation it was.
+TEST(LegacyAcceptedTask, DeployAndNodeDataTellTheRefusalAndTheFailedTask)
+{
+    enginetest::ensureCoreApplication();
+    CGlobal::initTransferLibrary();
+    CShortWaits waits;
+    const QDir savedAppDir = CGlobal::g_binaryAppDir;
+    const QDir savedTmpDir = CGlobal::g_binaryTmpDir;
+    CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
+    const QString refused = QStringLiteral("<japi><jcode>9</jcode><jmessage>Busy.</jmessage></japi>");
+    const QString failed = finalStatus(inNodes(node("h1", 0, "INSTALLDONE")), 4);
+    const struct {
+        const char *name;
+        int step;
+        const char *word;
+        bool stageOnly;
+        QString reply;
+        QString status;
+        QString out;
+        bool polled;
+    } rows[] = {
+        {"deploy refused", CLegacyCommandOptions::DeployNodes, "deploy", false, refused, QString(), "Deploy command not accepted \n", false},
+        {"stage refused", CLegacyCommandOptions::DeployNodes, "deploy", true, refused, QString(), "Stage command not accepted \n", false},
+        {"deploy task failed", CLegacyCommandOptions::DeployNodes, "deploy", false, QString(), failed, "Failed to Deploy operation.\n", true},
+        {"node data refused", CLegacyCommandOptions::GetNodesData, "getdata", false, refused, QString(), "getdata - Busy. \n", false},
+        {"staged node data failed", CLegacyCommandOptions::GetNodesData, "getdata", true, QString(), failed, "Failed to Stage operation.\n", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        CEngineTestBed bed;
+        QJsonArray routes;
+        if (!row.reply.isNull())
+            routes.append(route("POST", QStringLiteral("/Session/s1/complex/") + QLatin1String(row.word), QJsonArray{QJsonObject{{"body", row.reply}}}));
+        if (!row.status.isNull())
+            routes.append(route("GET", "/Session/s1/complex/*/getstatus", QJsonArray{QJsonObject{{"body", row.status}}}));
+        ASSERT_TRUE(bed.startStandin(QJsonObject{{"login", QJsonObject{{"session_id", "s1"}}}, {"routes", routes}}));
+        CGlobal::g_binaryTmpDir = QDir(bed.dir() + QStringLiteral("/tarvo"));
+        QDir().mkpath(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
+        CLegacyCommandOptions executor;
+        executor.m_sslPort = QString::number(bed.port());
+        QByteArray login;
+        ASSERT_EQ(executor.m_connection.sendPostRequest(bed.url(QStringLiteral("/Session/create")),
+                                                        "<japi><username>u</username><password>p</password></japi>", &login),
+                  CHttpConnection::Success);
+        executor.setSessionId(QStringLiteral("s1"));
+        executor.setVerbose(true);
+        executor.m_componentOptions = {{"target", "h1"}};
+        if (row.stageOnly)
+            executor.m_componentOptions.append(CLegacyOptionRecord("stage_only", ""));
+        executor.m_complexId = QStringLiteral("before");
+        bool result = true;
+        const QString out = testsupport::captured([&] { result = executor.executeCommand(row.step, JSharedPtr(), QString()); });
+        EXPECT_FALSE(result);
+        EXPECT_EQ(out, row.out);
+        bool polled = false;
+        for (const QJsonObject &request : bed.requests())
+            polled = polled || request.value(QStringLiteral("path")).toString().endsWith(QStringLiteral("/getstatus"));
+        EXPECT_EQ(polled, row.polled);
+        // A refused command leaves the task of the step before it in place.
+        EXPECT_EQ(executor.m_complexId == QLatin1String("before"), !row.polled);
+    }
+    CGlobal::g_binaryAppDir = savedAppDir;
+    CGlobal::g_binaryTmpDir = savedTmpDir;
+}
