@@ -163,6 +163,11 @@ public:
     // The "node" entries of a final status's "nodes" child, one alone read as a list of
     // one; false when there is no such child tree.
     static bool statusNodes(const JSharedPtr &status, JIntentList &nodes);
+    // The accepted command's task waited for: its final status when that ended with "jcode"
+    // 0. Null once told: a refused reply through reportHttpError with the refusal (%1 the
+    // reply's "jmessage"), a missing or failed final status with noStatus (verbose).
+    JSharedPtr waitForAcceptedTask(const JSharedPtr &reply, int transfer, const QString &refusal,
+                                   const QString &noStatus);
     // The pause after every status poll, and the question whether the engine service
     // runs; tests shorten the one and answer the other.
     static int g_statusPollWaitMs;

@@ -93,17 +93,11 @@ bool CLegacyCommandOptions::deployNodes()
         refusal, transfer);
     if (!reply)
         return false;
+    const JSharedPtr status =
+        waitForAcceptedTask(reply, transfer, refusal, fillPlaceholders(QStringLiteral("Failed to %1 operation."), {operation}));
+    if (!status)
+        return false;
     bool found = false;
-    if (reply->getInt(QStringLiteral("jcode"), found) != 0) {
-        reportHttpError(transfer, refusal);
-        return false;
-    }
-    m_complexId = reply->getString(QStringLiteral("complex_id"), found);
-    const JSharedPtr status = waitForCommandStatus(false);
-    if (!status || status->getInt(QStringLiteral("jcode"), found) != 0) {
-        LEGACY_SAY_VERBOSE(*this, 2, fillPlaceholders(QStringLiteral("Failed to %1 operation."), {operation}));
-        return false;
-    }
     JIntentList nodes;
     statusNodes(status, nodes);
     bool failed = false;

@@ -190,6 +190,23 @@ JSharedPtr CLegacyCommandOptions::postCommand(const QString &url, const QByteArr
     return JSharedPtr();
 }
 
+JSharedPtr CLegacyCommandOptions::waitForAcceptedTask(const JSharedPtr &reply, int transfer, const QString &refusal,
+                                                      const QString &noStatus)
+{
+    bool found = false;
+    if (reply->getInt(QStringLiteral("jcode"), found) != 0) {
+        reportHttpError(transfer, fillPlaceholders(refusal, {reply->getString(QStringLiteral("jmessage"), found)}));
+        return JSharedPtr();
+    }
+    m_complexId = reply->getString(QStringLiteral("complex_id"), found);
+    const JSharedPtr status = waitForCommandStatus(false);
+    if (!status || status->getInt(QStringLiteral("jcode"), found) != 0) {
+        LEGACY_SAY_VERBOSE(*this, 2, noStatus);
+        return JSharedPtr();
+    }
+    return status;
+}
+
 bool CLegacyCommandOptions::statusNodes(const JSharedPtr &status, JIntentList &nodes)
 {
     bool found = false;

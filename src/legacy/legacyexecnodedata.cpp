@@ -13,27 +13,20 @@ bool CLegacyCommandOptions::getNodesData()
 {
     m_payload.reset(new CJIntent(QStringLiteral("japi")));
     m_payload->setIntent(QStringLiteral("nodes"), buildNodeList());
+    const QString refusal = QStringLiteral("getdata - %1 ");
     int transfer = CHttpConnection::Success;
-    const JSharedPtr reply = postPayloadCommand(QStringLiteral("getdata"),
-                                                QStringLiteral("Failed to write getData payload details into a file."),
-                                                QStringLiteral("getdata - %1 "), transfer);
+    const JSharedPtr reply = postPayloadCommand(
+        QStringLiteral("getdata"), QStringLiteral("Failed to write getData payload details into a file."), refusal, transfer);
     if (!reply)
         return false;
-    bool found = false;
     bool stageOnly = false;
     hasStageOnly(stageOnly);
     const QString operation = stageOnly ? QStringLiteral("Stage") : QStringLiteral("Deploy");
-    if (reply->getInt(QStringLiteral("jcode"), found) != 0) {
-        reportHttpError(transfer, fillPlaceholders(QStringLiteral("getdata - %1 "),
-                                                   {reply->getString(QStringLiteral("jmessage"), found)}));
+    const JSharedPtr status = waitForAcceptedTask(reply, transfer, refusal,
+                                                  fillPlaceholders(QStringLiteral("Failed to %1 operation."), {operation}));
+    if (!status)
         return false;
-    }
-    m_complexId = reply->getString(QStringLiteral("complex_id"), found);
-    const JSharedPtr status = waitForCommandStatus(false);
-    if (!status || status->getInt(QStringLiteral("jcode"), found) != 0) {
-        LEGACY_SAY_VERBOSE(*this, 2, fillPlaceholders(QStringLiteral("Failed to %1 operation."), {operation}));
-        return false;
-    }
+    bool found = false;
     JIntentList nodes;
     if (!statusNodes(status, nodes))
         return true;
