@@ -13,6 +13,7 @@
 #include "../engine/enginetestbed.h"
 #include "../runtime/runtimetestsupport.h"
 #include "commands/replytext.h"
+#include "legacystandin.h"
 #include "legacy/legacycommandoptions.h"
 #include "messages/textfill.h"
 #include "runtime/aeskeyorchestrator.h"
@@ -30,26 +31,7 @@ bool engineGone()
     return false;
 }
 
-// The executor's pauses shortened, and the engine question answered, for one test.
-class CExchangeSeams
-{
-public:
-    explicit CExchangeSeams(bool (*serviceRunning)() = CLegacyCommandOptions::gp_serviceRunning)
-        : m_waitMs(CLegacyCommandOptions::g_statusPollWaitMs), mp_serviceRunning(CLegacyCommandOptions::gp_serviceRunning)
-    {
-        CLegacyCommandOptions::g_statusPollWaitMs = 1;
-        CLegacyCommandOptions::gp_serviceRunning = serviceRunning;
-    }
-    ~CExchangeSeams()
-    {
-        CLegacyCommandOptions::g_statusPollWaitMs = m_waitMs;
-        CLegacyCommandOptions::gp_serviceRunning = mp_serviceRunning;
-    }
-
-private:
-    int m_waitMs;
-    bool (*mp_serviceRunning)();
-};
+using legacytest::CExchangeSeams;
 
 bool engineUp()
 {

@@ -1,12 +1,12 @@
 // The node attribute step against the stand-in: which attributes it sends, how it reads
-// the reply and the final status, and which failed nodes it drops or lets end the step.
+// the reply and the final status, and which failed nodes it drops or lets end the step;
+// and the accepted-task wait that the deploy and node data steps share.
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 
-#include "../engine/enginetestbed.h"
-#include "legacy/legacycommandoptions.h"
+#include "legacystandin.h"
 #include "runtime/global.h"
 #include "support/consolecapture.h"
 
@@ -20,27 +20,6 @@ bool engineUp()
 {
     return true;
 }
-
-// The executor's pauses shortened and the engine question answered for the table.
-class CShortWaits
-{
-public:
-    CShortWaits()
-        : m_waitMs(CLegacyCommandOptions::g_statusPollWaitMs), mp_serviceRunning(CLegacyCommandOptions::gp_serviceRunning)
-    {
-        CLegacyCommandOptions::g_statusPollWaitMs = 1;
-        CLegacyCommandOptions::gp_serviceRunning = engineUp;
-    }
-    ~CShortWaits()
-    {
-        CLegacyCommandOptions::g_statusPollWaitMs = m_waitMs;
-        CLegacyCommandOptions::gp_serviceRunning = mp_serviceRunning;
-    }
-
-private:
-    int m_waitMs;
-    bool (*mp_serviceRunning)();
-};
 
 // A node of the final status; a null state leaves its "node_status" child out.
 QString node(const char *ip, int code, const char *state)
@@ -72,17 +51,31 @@ QStringList componentTargets(const CLegacyCommandOptions &executor)
     return targets;
 }
 
+// Each test's stand-ins come from the bin directory; the pauses are short, the engine up.
+class LegacyNodeAttributes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        enginetest::ensureCoreApplication();
+        CGlobal::initTransferLibrary();
+        CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
+    }
+    void TearDown() override
+    {
+        CGlobal::g_binaryAppDir = m_savedAppDir;
+        CGlobal::g_binaryTmpDir = m_savedTmpDir;
+    }
+
+    legacytest::CExchangeSeams m_seams{engineUp};
+    const QDir m_savedAppDir = CGlobal::g_binaryAppDir;
+    const QDir m_savedTmpDir = CGlobal::g_binaryTmpDir;
+};
+
 } // namespace
 
-TEST(LegacyNodeAttributes, SendsReadsAndDropsAsTheRowSays)
+TEST_F(LegacyNodeAttributes, SendsReadsAndDropsAsTheRowSays)
 {
-    enginetest::ensureCoreApplication();
-    CGlobal::initTransferLibrary();
-    CShortWaits waits;
-    const QDir savedAppDir = CGlobal::g_binaryAppDir;
-    const QDir savedTmpDir = CGlobal::g_binaryTmpDir;
-    CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
-
     const CLegacyRecordList useLatest = {{"use_latest", ""}};
     const CLegacyRecordList forceAll = {{"force:all", ""}};
     const QStringList all = {"h1", "h2", "h3"};
@@ -158,15 +151,8 @@ TEST(LegacyNodeAttributes, SendsReadsAndDropsAsTheRowSays)
         if (!row.status.isNull())
             routes.append(route("GET", "/Session/s1/complex/*/getstatus", QJsonArray{QJsonObject{{"body", row.status}}}));
         ASSERT_TRUE(bed.startStandin(QJsonObject{{"login", QJsonObject{{"session_id", "s1"}}}, {"routes", routes}}));
-        CGlobal::g_binaryTmpDir = QDir(bed.dir() + QStringLiteral("/tarvo"));
-        QDir().mkpath(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
         CLegacyCommandOptions executor;
-        executor.m_sslPort = QString::number(bed.port());
-        QByteArray login;
-        ASSERT_EQ(executor.m_connection.sendPostRequest(bed.url(QStringLiteral("/Session/create")),
-                                                        "<japi><username>u</username><password>p</password></japi>", &login),
-                  CHttpConnection::Success);
-        executor.setSessionId(QStringLiteral("s1"));
+        ASSERT_TRUE(legacytest::loggedIn(bed, executor));
         executor.setVerbose(row.verbose);
         executor.setContinueOnError(row.continueOnError);
         executor.m_componentOptions = {{"target", "h1"}, {"target", "h2"}, {"target", "h3"}};
@@ -212,20 +198,12 @@ TEST(LegacyNodeAttributes, SendsReadsAndDropsAsTheRowSays)
         EXPECT_TRUE(payload.contains(row.payloadHolds)) << payload.toStdString();
         EXPECT_EQ(payload.contains(QStringLiteral("overriding_existing_connection")), row.baseline) << payload.toStdString();
     }
-    CGlobal::g_binaryAppDir = savedAppDir;
-    CGlobal::g_binaryTmpDir = savedTmpDir;
 }
 
 // The deploy and node data steps share the wait for an accepted task: a refused command is
 // told with the step's refusal, a failed task with the operation it was.
-TEST(LegacyAcceptedTask, DeployAndNodeDataTellTheRefusalAndTheFailedTask)
+TEST_F(LegacyNodeAttributes, DeployAndNodeDataTellTheRefusalAndTheFailedTask)
 {
-    enginetest::ensureCoreApplication();
-    CGlobal::initTransferLibrary();
-    CShortWaits waits;
-    const QDir savedAppDir = CGlobal::g_binaryAppDir;
-    const QDir savedTmpDir = CGlobal::g_binaryTmpDir;
-    CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
     const QString refused = QStringLiteral("<japi><jcode>9</jcode><jmessage>Busy.</jmessage></japi>");
     const QString failed = finalStatus(inNodes(node("h1", 0, "INSTALLDONE")), 4);
     const struct {
@@ -253,15 +231,8 @@ TEST(LegacyAcceptedTask, DeployAndNodeDataTellTheRefusalAndTheFailedTask)
         if (!row.status.isNull())
             routes.append(route("GET", "/Session/s1/complex/*/getstatus", QJsonArray{QJsonObject{{"body", row.status}}}));
         ASSERT_TRUE(bed.startStandin(QJsonObject{{"login", QJsonObject{{"session_id", "s1"}}}, {"routes", routes}}));
-        CGlobal::g_binaryTmpDir = QDir(bed.dir() + QStringLiteral("/tarvo"));
-        QDir().mkpath(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
         CLegacyCommandOptions executor;
-        executor.m_sslPort = QString::number(bed.port());
-        QByteArray login;
-        ASSERT_EQ(executor.m_connection.sendPostRequest(bed.url(QStringLiteral("/Session/create")),
-                                                        "<japi><username>u</username><password>p</password></japi>", &login),
-                  CHttpConnection::Success);
-        executor.setSessionId(QStringLiteral("s1"));
+        ASSERT_TRUE(legacytest::loggedIn(bed, executor));
         executor.setVerbose(true);
         executor.m_componentOptions = {{"target", "h1"}};
         if (row.stageOnly)
@@ -278,6 +249,4 @@ TEST(LegacyAcceptedTask, DeployAndNodeDataTellTheRefusalAndTheFailedTask)
         // A refused command leaves the task of the step before it in place.
         EXPECT_EQ(executor.m_complexId == QLatin1String("before"), !row.polled);
     }
-    CGlobal::g_binaryAppDir = savedAppDir;
-    CGlobal::g_binaryTmpDir = savedTmpDir;
 }

@@ -1,0 +1,54 @@
+#pragma once
+// What the legacy executor's tests against the stand-in share: the executor's pauses
+// shortened with the engine question answered, and an executor logged in to a stand-in.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "../engine/enginetestbed.h"
+#include "legacy/legacycommandoptions.h"
+#include "runtime/global.h"
+
+namespace legacytest {
+
+// The executor's pauses shortened, and the engine question answered, for one test.
+class CExchangeSeams
+{
+public:
+    explicit CExchangeSeams(bool (*serviceRunning)() = TarvoBinary::CLegacyCommandOptions::gp_serviceRunning)
+        : m_waitMs(TarvoBinary::CLegacyCommandOptions::g_statusPollWaitMs),
+          mp_serviceRunning(TarvoBinary::CLegacyCommandOptions::gp_serviceRunning)
+    {
+        TarvoBinary::CLegacyCommandOptions::g_statusPollWaitMs = 1;
+        TarvoBinary::CLegacyCommandOptions::gp_serviceRunning = serviceRunning;
+    }
+    ~CExchangeSeams()
+    {
+        TarvoBinary::CLegacyCommandOptions::g_statusPollWaitMs = m_waitMs;
+        TarvoBinary::CLegacyCommandOptions::gp_serviceRunning = mp_serviceRunning;
+    }
+
+private:
+    int m_waitMs;
+    bool (*mp_serviceRunning)();
+};
+
+// The payload file goes to the bed's folder; the executor talks to the bed's stand-in in
+// the session "s1", which the stand-in's scenario must give.
+inline ::testing::AssertionResult loggedIn(enginetest::CEngineTestBed &bed, TarvoBinary::CLegacyCommandOptions &executor)
+{
+    using TarvoBinary::CGlobal;
+    CGlobal::g_binaryTmpDir = QDir(bed.dir() + QStringLiteral("/tarvo"));
+    QDir().mkpath(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
+    executor.m_sslPort = QString::number(bed.port());
+    QByteArray login;
+    const int result = executor.m_connection.sendPostRequest(
+        bed.url(QStringLiteral("/Session/create")), "<japi><username>u</username><password>p</password></japi>", &login);
+    if (result != TarvoBinary::CHttpConnection::Success)
+        return ::testing::AssertionFailure() << "login failed: " << result;
+    executor.setSessionId(QStringLiteral("s1"));
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace legacytest
