@@ -19,6 +19,7 @@
 #include <map>
 #include <poll.h>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -275,8 +276,14 @@ public:
     {
         for (const CaseStep &step : m_file.steps) {
             m_step = &step;
-            if (!runStep(step))
-                return k_failed;
+            try {
+                if (!runStep(step))
+                    return k_failed;
+            } catch (const std::logic_error &) {
+                // What std::stoi and std::stoul throw for a number key that holds no number.
+                fail("a number key (status, timeout, ms, wait_ms, mode) holds no number");
+                return k_harnessError;
+            }
         }
         return m_harnessError ? k_harnessError : k_passed;
     }
