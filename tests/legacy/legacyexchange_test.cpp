@@ -26,17 +26,9 @@ using enginetest::route;
 
 namespace {
 
-bool engineGone()
-{
-    return false;
-}
-
 using legacytest::CExchangeSeams;
-
-bool engineUp()
-{
-    return true;
-}
+using legacytest::engineGone;
+using legacytest::engineUp;
 
 QJsonObject noAnswer()
 {

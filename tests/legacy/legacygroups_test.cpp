@@ -15,6 +15,7 @@
 #include "options/optiontestsupport.h"
 #include "runtime/global.h"
 #include "support/consolecapture.h"
+#include "legacystandin.h"
 
 using namespace TarvoBinary;
 using enginetest::CEngineTestBed;
@@ -305,34 +306,6 @@ TEST(LegacyGroupRemoval, EveryRecordOfANamedNodeLeavesTheThreeLists)
 
 namespace {
 
-bool engineUp()
-{
-    return true;
-}
-
-// The executor's status pause shortened and the service question answered, for one test.
-class CQuickStatusWait
-{
-public:
-    CQuickStatusWait()
-        : m_waitMs(CLegacyCommandOptions::g_statusPollWaitMs), mp_serviceRunning(CLegacyCommandOptions::gp_serviceRunning)
-    {
-        CLegacyCommandOptions::g_statusPollWaitMs = 1;
-        CLegacyCommandOptions::gp_serviceRunning = engineUp;
-    }
-    ~CQuickStatusWait()
-    {
-        CLegacyCommandOptions::g_statusPollWaitMs = m_waitMs;
-        CLegacyCommandOptions::gp_serviceRunning = mp_serviceRunning;
-    }
-    CQuickStatusWait(const CQuickStatusWait &) = delete;
-    CQuickStatusWait &operator=(const CQuickStatusWait &) = delete;
-
-private:
-    int m_waitMs;
-    bool (*mp_serviceRunning)();
-};
-
 const QJsonObject k_accepted{{"body", "<japi><jcode>0</jcode><complex_id>t9</complex_id></japi>"}};
 
 QJsonObject body(const QString &text)
@@ -446,10 +419,9 @@ protected:
         more(executor, bed);
     }
 
-    CQuickStatusWait m_wait;
+    legacytest::CExchangeSeams m_wait{legacytest::engineUp};
     QDir m_savedAppDir;
 };
-
 
 } // namespace
 

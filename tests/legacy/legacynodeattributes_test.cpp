@@ -13,13 +13,9 @@
 using namespace TarvoBinary;
 using enginetest::CEngineTestBed;
 using enginetest::route;
+using legacytest::engineUp;
 
 namespace {
-
-bool engineUp()
-{
-    return true;
-}
 
 // A node of the final status; a null state leaves its "node_status" child out.
 QString node(const char *ip, int code, const char *state)

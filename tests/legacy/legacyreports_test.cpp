@@ -14,6 +14,7 @@
 #include "options/optiontestsupport.h"
 #include "runtime/global.h"
 #include "support/consolecapture.h"
+#include "legacystandin.h"
 
 using namespace TarvoBinary;
 using enginetest::CEngineTestBed;
@@ -112,32 +113,6 @@ TEST(LegacyReportPayload, KindsNodesBaselinesAndComponentsFromTheRecords)
 
 namespace {
 
-bool engineUp()
-{
-    return true;
-}
-
-// The status wait without its pauses, the engine taken as running.
-class CQuickPolls
-{
-public:
-    CQuickPolls()
-        : m_waitMs(CLegacyCommandOptions::g_statusPollWaitMs), mp_serviceRunning(CLegacyCommandOptions::gp_serviceRunning)
-    {
-        CLegacyCommandOptions::g_statusPollWaitMs = 1;
-        CLegacyCommandOptions::gp_serviceRunning = engineUp;
-    }
-    ~CQuickPolls()
-    {
-        CLegacyCommandOptions::g_statusPollWaitMs = m_waitMs;
-        CLegacyCommandOptions::gp_serviceRunning = mp_serviceRunning;
-    }
-
-private:
-    int m_waitMs;
-    bool (*mp_serviceRunning)();
-};
-
 QString finalStatus(const QString &inner)
 {
     return QStringLiteral("<japi><jcode>0</jcode><command_status>0</command_status>%1</japi>").arg(inner);
@@ -225,7 +200,7 @@ protected:
         ASSERT_TRUE(bed.startStandin(QJsonObject{{"routes", routes}}));
         CGlobal::g_binaryTmpDir = QDir(bed.dir() + QStringLiteral("/tarvo"));
         QDir().mkpath(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
-        CQuickPolls polls;
+        legacytest::CExchangeSeams polls(legacytest::engineUp);
         runtimetest::ProgramLog log;
         for (const CStepRow &row : rows) {
             SCOPED_TRACE(row.name);
@@ -331,7 +306,7 @@ TEST_F(LegacyReportStepTest, FailuresAndWhatTheySay)
 
 TEST_F(LegacyReportStepTest, NoEngineOrNoPayloadFileFailsWithoutARequest)
 {
-    CQuickPolls polls;
+    legacytest::CExchangeSeams polls(legacytest::engineUp);
     CEngineTestBed bed;
     QDir().mkpath(bed.dir() + QStringLiteral("/tarvo/binarylog"));
     const struct

@@ -15,49 +15,20 @@
 #include "legacy/legacycommandoptions.h"
 #include "runtime/global.h"
 #include "support/consolecapture.h"
+#include "legacystandin.h"
 
 using namespace TarvoBinary;
 using enginetest::CEngineTestBed;
 using enginetest::route;
+using legacytest::CExchangeSeams;
+using legacytest::engineGone;
+using legacytest::engineUp;
 
 namespace {
 
 const char k_schedulePath[] = "/Session/s1/complex/schedulenode";
 const char k_overlapPath[] = "/Session/s1/complex/scheduleoverlap";
 const char k_success[] = "Executed Schedule Nodes Successfully.\n";
-
-bool engineUp()
-{
-    return true;
-}
-
-bool engineGone()
-{
-    return false;
-}
-
-// The executor's pause between polls, and its question whether the engine runs, for one test.
-class CScheduleSeams
-{
-public:
-    CScheduleSeams(int waitMs, bool (*serviceRunning)())
-        : m_waitMs(CLegacyCommandOptions::g_statusPollWaitMs), mp_serviceRunning(CLegacyCommandOptions::gp_serviceRunning)
-    {
-        CLegacyCommandOptions::g_statusPollWaitMs = waitMs;
-        CLegacyCommandOptions::gp_serviceRunning = serviceRunning;
-    }
-    ~CScheduleSeams()
-    {
-        CLegacyCommandOptions::g_statusPollWaitMs = m_waitMs;
-        CLegacyCommandOptions::gp_serviceRunning = mp_serviceRunning;
-    }
-    CScheduleSeams(const CScheduleSeams &) = delete;
-    CScheduleSeams &operator=(const CScheduleSeams &) = delete;
-
-private:
-    int m_waitMs;
-    bool (*mp_serviceRunning)();
-};
 
 QJsonObject body(const QString &text)
 {
@@ -257,7 +228,7 @@ TEST(LegacySchedule, OverlapTasksPolledInOrderEachToItsEnd)
             more.append(route("GET", QStringLiteral("/Session/s1/complex/%1/getstatus").arg(task.first), task.second));
         CScheduleBed schedule(scheduleRoutes(finalStatus(0), body(overlapTasks(row.ids)), more));
         ASSERT_TRUE(schedule.started);
-        CScheduleSeams seams(waitMs, row.serviceRunning);
+        CExchangeSeams seams(row.serviceRunning, waitMs);
         runtimetest::ProgramLog log;
         schedule.executor.setVerbose(true);
         QString out;
@@ -321,7 +292,7 @@ TEST(LegacySchedule, FinalStatusJudgedNodeByNode)
         {"failed task", finalStatus(9, "<nodes>" + node("h1", 0) + "</nodes>"), true, false, "Failed to execute Node Schedule\n",
          QString()},
     };
-    CScheduleSeams seams(1, engineUp);
+    CExchangeSeams seams(engineUp, 1);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         CScheduleBed schedule(scheduleRoutes(row.final, body(overlapTasks({}))));
@@ -357,7 +328,7 @@ TEST(LegacySchedule, RefusedOrUnreadableScheduleFailsAtOnce)
         {"not XML", body("<japi><jcode>0</jcode>"), false, warning},
         {"no answer", noAnswer(), false, "Schedule Node request failed to process: Failed due to the specific to UnknownError.\n"},
     };
-    CScheduleSeams seams(1, engineUp);
+    CExchangeSeams seams(engineUp, 1);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         CScheduleBed schedule(QJsonArray{route("POST", k_schedulePath, QJsonArray{row.reply})});
@@ -397,7 +368,7 @@ TEST(LegacySchedule, OverlapRequestRefusedUnreadOrUnanswered)
         {"unanswered, then a failed task", noAnswer(), finalStatus(9), false, false,
          "Failed to execute Node Schedule: Failed due to the specific to UnknownError.\n"},
     };
-    CScheduleSeams seams(1, engineUp);
+    CExchangeSeams seams(engineUp, 1);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         CScheduleBed schedule(scheduleRoutes(row.final, row.reply,
@@ -423,7 +394,7 @@ TEST(LegacySchedule, AcceptedBesideAnotherCopyEndsTheRunWithThree)
         runtimetest::ProgramLog log;
         EXPECT_EXIT(
             {
-                CScheduleSeams seams(1, engineUp);
+                CExchangeSeams seams(engineUp, 1);
                 schedule.executor.scheduleNodes();
             },
             testing::ExitedWithCode(3), "");
@@ -456,7 +427,7 @@ TEST(LegacySchedule, EngineLostAfterTheScheduleEndsTheRun)
             runtimetest::ProgramLog log;
             EXPECT_EXIT(
                 {
-                    CScheduleSeams seams(1, row.serviceRunning);
+                    CExchangeSeams seams(row.serviceRunning, 1);
                     schedule.executor.scheduleNodes();
                 },
                 testing::ExitedWithCode(255), "");

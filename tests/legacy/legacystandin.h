@@ -12,15 +12,27 @@
 
 namespace legacytest {
 
+// Answers to the executor's question whether the engine process still runs.
+inline bool engineUp()
+{
+    return true;
+}
+
+inline bool engineGone()
+{
+    return false;
+}
+
 // The executor's pauses shortened, and the engine question answered, for one test.
 class CExchangeSeams
 {
 public:
-    explicit CExchangeSeams(bool (*serviceRunning)() = TarvoBinary::CLegacyCommandOptions::gp_serviceRunning)
+    explicit CExchangeSeams(bool (*serviceRunning)() = TarvoBinary::CLegacyCommandOptions::gp_serviceRunning,
+                            int waitMs = 1)
         : m_waitMs(TarvoBinary::CLegacyCommandOptions::g_statusPollWaitMs),
           mp_serviceRunning(TarvoBinary::CLegacyCommandOptions::gp_serviceRunning)
     {
-        TarvoBinary::CLegacyCommandOptions::g_statusPollWaitMs = 1;
+        TarvoBinary::CLegacyCommandOptions::g_statusPollWaitMs = waitMs;
         TarvoBinary::CLegacyCommandOptions::gp_serviceRunning = serviceRunning;
     }
     ~CExchangeSeams()
@@ -28,6 +40,8 @@ public:
         TarvoBinary::CLegacyCommandOptions::g_statusPollWaitMs = m_waitMs;
         TarvoBinary::CLegacyCommandOptions::gp_serviceRunning = mp_serviceRunning;
     }
+    CExchangeSeams(const CExchangeSeams &) = delete;
+    CExchangeSeams &operator=(const CExchangeSeams &) = delete;
 
 private:
     int m_waitMs;
