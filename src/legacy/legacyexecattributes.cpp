@@ -342,18 +342,12 @@ bool CLegacyCommandOptions::setNodeAttributes(bool baselineAttributes)
                                                 QStringLiteral("setNodeAttributes - %1 "), transfer);
     if (!reply)
         return false;
+    const JSharedPtr status =
+        waitForAcceptedTask(reply, transfer, QStringLiteral("setNodeAttributes - %1 "),
+                            QStringLiteral("Failed to setNodeAttributes: Incorrect arguments passed"));
+    if (!status)
+        return false;
     bool found = false;
-    if (reply->getInt(QStringLiteral("jcode"), found) != 0) {
-        reportHttpError(transfer, fillPlaceholders(QStringLiteral("setNodeAttributes - %1 "),
-                                                   {reply->getString(QStringLiteral("jmessage"), found)}));
-        return false;
-    }
-    m_complexId = reply->getString(QStringLiteral("complex_id"), found);
-    const JSharedPtr status = waitForCommandStatus(false);
-    if (!status || status->getInt(QStringLiteral("jcode"), found) != 0) {
-        LEGACY_SAY_VERBOSE(*this, 2, QStringLiteral("Failed to setNodeAttributes: Incorrect arguments passed"));
-        return false;
-    }
     JIntentList nodes;
     statusNodes(status, nodes);
     bool outcome = true;
