@@ -62,20 +62,10 @@ class LegacyExchangeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        runtimetest::ensureCoreApplication();
-        CGlobal::initTransferLibrary();
-        m_savedAppDir = CGlobal::g_binaryAppDir;
-        m_savedTmpDir = CGlobal::g_binaryTmpDir;
-        CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
         m_executor.m_host = QStringLiteral("localhost");
         m_executor.m_sslPort = QString::number(m_bed.port());
         m_executor.setSessionId(QStringLiteral("s1"));
         m_executor.m_complexId = QStringLiteral("t1");
-    }
-    void TearDown() override
-    {
-        CGlobal::g_binaryAppDir = m_savedAppDir;
-        CGlobal::g_binaryTmpDir = m_savedTmpDir;
     }
 
     bool startWithStatusReplies(const QJsonArray &replies)
@@ -84,10 +74,9 @@ protected:
             QJsonObject{{"routes", QJsonArray{route("GET", "/Session/s1/complex/t1/getstatus", replies)}}});
     }
 
+    legacytest::CClientDirs m_dirs;
     CEngineTestBed m_bed;
     CLegacyCommandOptions m_executor;
-    QDir m_savedAppDir;
-    QDir m_savedTmpDir;
 };
 
 } // namespace
@@ -468,12 +457,8 @@ TEST_F(LegacyExchangeTest, ComponentConfigurationGoesToTheFirstBaselineWithoutAW
 // the row gives; what each prints, returns and leaves behind.
 TEST(LegacyNodeSteps, DeployNodeDataAndInstalledComponents)
 {
-    runtimetest::ensureCoreApplication();
-    CGlobal::initTransferLibrary();
+    legacytest::CClientDirs dirs;
     CExchangeSeams seams(engineUp);
-    const QDir savedAppDir = CGlobal::g_binaryAppDir;
-    const QDir savedTmpDir = CGlobal::g_binaryTmpDir;
-    CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
     const QString nodeH1 = QStringLiteral("<japi><jcode>0</jcode><command_status>0</command_status><nodes>%1</nodes></japi>");
     const struct {
         const char *name;
@@ -585,6 +570,4 @@ TEST(LegacyNodeSteps, DeployNodeDataAndInstalledComponents)
                                   : QStringLiteral("POST"));
         }
     }
-    CGlobal::g_binaryAppDir = savedAppDir;
-    CGlobal::g_binaryTmpDir = savedTmpDir;
 }

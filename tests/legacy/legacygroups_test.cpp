@@ -362,15 +362,6 @@ struct CGroupStepRow
 class LegacyGroupSteps : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        runtimetest::ensureCoreApplication();
-        CGlobal::initTransferLibrary();
-        m_savedAppDir = CGlobal::g_binaryAppDir;
-        CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
-    }
-    void TearDown() override { CGlobal::g_binaryAppDir = m_savedAppDir; }
-
     // A fresh stand-in and executor; a null status routes no status poll.
     bool start(CEngineTestBed &bed, CLegacyCommandOptions &executor, const QJsonArray &command, const QString &status)
     {
@@ -419,8 +410,8 @@ protected:
         more(executor, bed);
     }
 
+    legacytest::CClientDirs m_dirs;
     legacytest::CExchangeSeams m_wait{legacytest::engineUp};
-    QDir m_savedAppDir;
 };
 
 } // namespace

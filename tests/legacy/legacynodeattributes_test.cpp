@@ -51,21 +51,8 @@ QStringList componentTargets(const CLegacyCommandOptions &executor)
 class LegacyNodeAttributes : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        enginetest::ensureCoreApplication();
-        CGlobal::initTransferLibrary();
-        CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
-    }
-    void TearDown() override
-    {
-        CGlobal::g_binaryAppDir = m_savedAppDir;
-        CGlobal::g_binaryTmpDir = m_savedTmpDir;
-    }
-
+    legacytest::CClientDirs m_dirs;
     legacytest::CExchangeSeams m_seams{engineUp};
-    const QDir m_savedAppDir = CGlobal::g_binaryAppDir;
-    const QDir m_savedTmpDir = CGlobal::g_binaryTmpDir;
 };
 
 } // namespace

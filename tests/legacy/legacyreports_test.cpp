@@ -169,21 +169,6 @@ struct CStepRow
 class LegacyReportStepTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        runtimetest::ensureCoreApplication();
-        CGlobal::initTransferLibrary();
-        m_savedAppDir = CGlobal::g_binaryAppDir;
-        m_savedTmpDir = CGlobal::g_binaryTmpDir;
-        // Where the client finds the engine's certificate.
-        CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
-    }
-    void TearDown() override
-    {
-        CGlobal::g_binaryAppDir = m_savedAppDir;
-        CGlobal::g_binaryTmpDir = m_savedTmpDir;
-    }
-
     void runRows(const QList<CStepRow> &rows)
     {
         QJsonArray accepted;
@@ -223,8 +208,7 @@ protected:
         m_log = log.text();
     }
 
-    QDir m_savedAppDir;
-    QDir m_savedTmpDir;
+    legacytest::CClientDirs m_dirs;
     QString m_log;
 };
 

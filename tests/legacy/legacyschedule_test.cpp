@@ -93,12 +93,8 @@ QJsonArray scheduleRoutes(const QString &final, const QJsonObject &overlapReply,
 // One stand-in and one executor logged in to it as session s1.
 struct CScheduleBed
 {
-    explicit CScheduleBed(const QJsonArray &routes) : savedAppDir(CGlobal::g_binaryAppDir)
+    explicit CScheduleBed(const QJsonArray &routes)
     {
-        runtimetest::ensureCoreApplication();
-        CGlobal::initTransferLibrary();
-        // Where the connection finds the stand-in's certificate.
-        CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
         started = bed.startStandin(QJsonObject{{"routes", routes}});
         executor.m_host = QStringLiteral("localhost");
         executor.m_sslPort = QString::number(bed.port());
@@ -123,12 +119,10 @@ struct CScheduleBed
         return lines;
     }
 
-    ~CScheduleBed() { CGlobal::g_binaryAppDir = savedAppDir; }
-
     // "METHOD path" of every request, one a line.
     std::string requestLines() const { return requests().join(QLatin1Char('\n')).toStdString(); }
 
-    QDir savedAppDir;
+    legacytest::CClientDirs dirs;
     CEngineTestBed bed;
     CLegacyCommandOptions executor;
     bool started = false;

@@ -48,6 +48,31 @@ private:
     bool (*mp_serviceRunning)();
 };
 
+// The client's folders for a test against the stand-in: the application folder where the
+// connection finds the stand-in's certificate; both folders are restored afterwards.
+class CClientDirs
+{
+public:
+    CClientDirs()
+        : m_savedAppDir(TarvoBinary::CGlobal::g_binaryAppDir), m_savedTmpDir(TarvoBinary::CGlobal::g_binaryTmpDir)
+    {
+        enginetest::ensureCoreApplication();
+        TarvoBinary::CGlobal::initTransferLibrary();
+        TarvoBinary::CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
+    }
+    ~CClientDirs()
+    {
+        TarvoBinary::CGlobal::g_binaryAppDir = m_savedAppDir;
+        TarvoBinary::CGlobal::g_binaryTmpDir = m_savedTmpDir;
+    }
+    CClientDirs(const CClientDirs &) = delete;
+    CClientDirs &operator=(const CClientDirs &) = delete;
+
+private:
+    QDir m_savedAppDir;
+    QDir m_savedTmpDir;
+};
+
 // The payload file goes to the bed's folder; the executor talks to the bed's stand-in in
 // the session "s1", which the stand-in's scenario must give.
 inline ::testing::AssertionResult loggedIn(enginetest::CEngineTestBed &bed, TarvoBinary::CLegacyCommandOptions &executor)
