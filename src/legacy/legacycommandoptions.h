@@ -67,6 +67,8 @@ typedef QList<CLegacyOptionRecord> CLegacyRecordList;
 
 // A record of exactly that name is in the list (legacyexecrecords.cpp).
 bool holdsRecordNamed(const CLegacyRecordList &records, const QString &name);
+// Removes the first record of exactly that value, whatever its name.
+void removeFirstWithValue(CLegacyRecordList &records, const QString &value);
 
 class CLegacyCommandOptions : public CJIntentInheritor
 {

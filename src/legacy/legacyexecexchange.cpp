@@ -41,16 +41,6 @@ const CResultPhrase k_resultPhrases[] = {
 };
 const char k_otherFailurePhrase[] = ": Failed due to the specific to UnknownError.";
 
-void removeFirstWithValue(CLegacyRecordList &records, const QString &value)
-{
-    for (int i = 0; i < records.size(); ++i) {
-        if (records.at(i).value == value) {
-            records.removeAt(i);
-            return;
-        }
-    }
-}
-
 } // namespace
 
 int CLegacyCommandOptions::g_statusPollWaitMs = 3000;

@@ -6,6 +6,7 @@
 
 #include "legacy/legacycommandoptions.h"
 
+#include "commands/replyentries.h"
 #include "commands/replytext.h"
 #include "legacy/legacyexecsay.h"
 #include "messages/textfill.h"
@@ -264,10 +265,7 @@ bool CLegacyCommandOptions::deployGroups()
 
 void CLegacyCommandOptions::dropGroup(const QString &name)
 {
-    const auto match = std::find_if(m_groupOptions.begin(), m_groupOptions.end(),
-                                    [&name](const CLegacyOptionRecord &record) { return record.value == name; });
-    if (match != m_groupOptions.end())
-        m_groupOptions.erase(match);
+    removeFirstWithValue(m_groupOptions, name);
 }
 
 QStringList CLegacyCommandOptions::getGroupNodes()
@@ -289,13 +287,9 @@ QStringList CLegacyCommandOptions::getGroupNodes()
     if (!status || status->getInt(QStringLiteral("jcode"), found) != 0 || !statusGroups(status, groups))
         return members;
     for (const JSharedPtr &group : groups) {
-        const JSharedPtr data = group ? group->getIntent(QStringLiteral("output_data"), found) : JSharedPtr();
-        const JSharedPtr nodes = data ? data->getIntent(QStringLiteral("nodes"), found) : JSharedPtr();
-        if (!nodes)
-            continue;
-        nodes->toList(QStringLiteral("node"));
-        for (const JSharedPtr &node : nodes->getIntentList(QStringLiteral("node"), found)) {
-            const QString name = node ? node->getString(QStringLiteral("name"), found) : QString();
+        const JSharedPtr data = group ? childTree(group, "output_data") : JSharedPtr();
+        for (const JSharedPtr &node : replyEntries(data, QStringLiteral("nodes"), QStringLiteral("node"))) {
+            const QString name = replyText(node, QStringLiteral("name"));
             if (!name.isEmpty() && !members.contains(name))
                 members.append(name);
         }

@@ -37,6 +37,16 @@ bool holdsRecordNamed(const CLegacyRecordList &records, const QString &name)
     return false;
 }
 
+void removeFirstWithValue(CLegacyRecordList &records, const QString &value)
+{
+    for (int i = 0; i < records.size(); ++i) {
+        if (records.at(i).value == value) {
+            records.removeAt(i);
+            return;
+        }
+    }
+}
+
 void CLegacyCommandOptions::setInstanceFlag(bool value)
 {
     m_otherInstanceRunning = value;
