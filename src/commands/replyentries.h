@@ -28,11 +28,12 @@ inline bool fieldFlag(const JSharedPtr &tree, const char *key)
     return tree->getBool(QLatin1String(key), found);
 }
 
-// The child tree under the key, or null when the member is absent or holds no tree.
+// The child tree under the key, or null when the tree is null, the member is absent or
+// holds no tree; so reads of a path can be chained.
 inline JSharedPtr childTree(const JSharedPtr &tree, const char *key)
 {
     bool found = false;
-    return tree->contains(QLatin1String(key)) ? tree->getIntent(QLatin1String(key), found) : JSharedPtr();
+    return tree && tree->contains(QLatin1String(key)) ? tree->getIntent(QLatin1String(key), found) : JSharedPtr();
 }
 
 inline JIntentList entries(const JSharedPtr &tree, const char *key)

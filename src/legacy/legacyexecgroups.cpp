@@ -287,7 +287,7 @@ QStringList CLegacyCommandOptions::getGroupNodes()
     if (!status || status->getInt(QStringLiteral("jcode"), found) != 0 || !statusGroups(status, groups))
         return members;
     for (const JSharedPtr &group : groups) {
-        const JSharedPtr data = group ? childTree(group, "output_data") : JSharedPtr();
+        const JSharedPtr data = childTree(group, "output_data");
         for (const JSharedPtr &node : replyEntries(data, QStringLiteral("nodes"), QStringLiteral("node"))) {
             const QString name = replyText(node, QStringLiteral("name"));
             if (!name.isEmpty() && !members.contains(name))

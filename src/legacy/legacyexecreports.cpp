@@ -4,6 +4,7 @@
 #include "legacy/legacycommandoptions.h"
 
 #include "commands/basewithstatuscmd.h"
+#include "commands/replyentries.h"
 #include "commands/replytext.h"
 #include "legacy/legacyexecsay.h"
 #include "messages/textfill.h"
@@ -54,13 +55,6 @@ JSharedPtr namedChild(const QString &className, const QString &member, const QSt
     JSharedPtr child(new CJIntent(className));
     child->setString(member, value);
     return child;
-}
-
-// The child of that name when it is a tree; null otherwise.
-JSharedPtr childTree(const JSharedPtr &tree, const QString &name)
-{
-    bool found = false;
-    return tree ? tree->getIntent(name, found) : JSharedPtr();
 }
 
 } // namespace
@@ -157,12 +151,12 @@ bool CLegacyCommandOptions::generateReports(JSharedPtr result)
         LEGACY_SAY_VERBOSE(*this, 2, refused);
         return false;
     }
-    const JSharedPtr reports = childTree(childTree(status, QStringLiteral("reports")), QStringLiteral("reports"));
+    const JSharedPtr reports = childTree(childTree(status, "reports"), "reports");
     if (!reports || reports->getInt(QStringLiteral("jcode"), found) != 0) {
         reportHttpError(transfer, refused);
         return false;
     }
-    const JSharedPtr reportSet = childTree(childTree(reports, QStringLiteral("resources_involved")), QStringLiteral("reports"));
+    const JSharedPtr reportSet = childTree(childTree(reports, "resources_involved"), "reports");
     if (!reportSet)
         return false;
     TARVO_LOG(0, QStringLiteral("Reports created Successfully."));
