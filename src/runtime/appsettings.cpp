@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cerrno>
@@ -305,11 +306,10 @@ void CGlobal::checkTempDiskSpace()
 
 bool CGlobal::isDirectoryWritable(const QString &dirPath)
 {
-    QDir directory(QDir(dirPath).absolutePath());
-    if (!directory.mkdir(QStringLiteral("_temp")))
-        return false;
-    directory.rmdir(QStringLiteral("_temp"));
-    return true;
+    // The probe takes a name that does not exist yet: an entry "_temp" left by a killed run
+    // (or anybody's) neither refuses the folder nor gets removed. It goes when it leaves scope.
+    const QTemporaryDir probe(QDir(QDir(dirPath).absolutePath()).filePath(QStringLiteral("_temp-XXXXXX")));
+    return probe.isValid();
 }
 
 } // namespace TarvoBinary

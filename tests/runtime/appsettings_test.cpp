@@ -100,20 +100,46 @@ TEST(DiskSpace, WarningThresholds)
     }
 }
 
-TEST(DirectoryWritable, CreatesAndRemovesTheProbeFolder)
+// The probe leaves the folder as it found it, whatever entries named like it hold.
+TEST(DirectoryWritable, ProbesWithAFreshNameAndLeavesTheFolderAsItWas)
+{
+    const struct {
+        const char *name;
+        const char *folder; // made before the probe, with a file "keep" inside; null: none
+        const char *file;   // made before the probe; null: none
+    } rows[] = {
+        {"empty folder", nullptr, nullptr},
+        {"folder _temp left by a killed run", "_temp", nullptr},
+        {"file _temp", nullptr, "_temp"},
+        {"probe-like names", "_temp-AAAAAA", "_temp-XXXXXX"},
+    };
+    for (const auto &row : rows) {
+        QTemporaryDir dir;
+        QDir folder(dir.path());
+        if (row.folder) {
+            ASSERT_TRUE(folder.mkdir(QString::fromLatin1(row.folder)));
+            QFile keep(folder.filePath(QString::fromLatin1(row.folder) + QStringLiteral("/keep")));
+            ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+        }
+        if (row.file) {
+            QFile file(folder.filePath(QString::fromLatin1(row.file)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const QStringList before = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        EXPECT_TRUE(CGlobal::isDirectoryWritable(dir.path())) << row.name;
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before) << row.name;
+        if (row.folder) {
+            EXPECT_TRUE(QFileInfo::exists(folder.filePath(QString::fromLatin1(row.folder) + QStringLiteral("/keep"))))
+                << row.name;
+        }
+    }
+}
+
+TEST(DirectoryWritable, MissingFolderIsNotWritable)
 {
     QTemporaryDir dir;
-    EXPECT_TRUE(CGlobal::isDirectoryWritable(dir.path()));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("_temp"))));
-
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("_temp")));
-    QFile marker(dir.filePath(QStringLiteral("_temp/keep")));
-    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-    marker.close();
-    EXPECT_FALSE(CGlobal::isDirectoryWritable(dir.path()));
-    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("_temp/keep"))));
-
     EXPECT_FALSE(CGlobal::isDirectoryWritable(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
 class TrustedPath : public ::testing::Test
