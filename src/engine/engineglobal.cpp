@@ -91,18 +91,16 @@ bool CGlobal::isNameInListing(const QByteArray &listing, const QString &name)
     if (name != QLatin1String(k_ownProgramName))
         return true;
 
-    // Our own copy is listed too; only a second copy counts. A sudo or su line is the
-    // privilege wrapper of a copy that is listed again on its own line.
+    // Our own copy is listed too; only a second copy counts. A copy is a line whose first
+    // word is this program: a wrapper that started one (sudo, su, timeout, strace) is listed
+    // again on a line of its own, and so is any other mention of the name.
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QString ownPathEnd = QLatin1Char('/') + name;
     int copies = 0;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         const QStringList words = line.split(blanks, Qt::SkipEmptyParts);
-        if (words.isEmpty())
-            continue;
-        const QString &first = words.first();
-        if (first.endsWith(QLatin1String("sudo")) || first.endsWith(QLatin1String("su")))
-            continue;
-        ++copies;
+        if (!words.isEmpty() && (words.first() == name || words.first().endsWith(ownPathEnd)))
+            ++copies;
     }
     return copies > 1;
 }

@@ -119,7 +119,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "/bin/su -c ./tarvo_bin_x64\n./tarvo_bin_x64 ", false},
         ListingCase{"SecondCopy", "tarvo_bin_x64",
                     "./tarvo_bin_x64 getnodes \n/opt/x64/tarvo_bin_x64 deploy ", true},
-        ListingCase{"BlankLinesSkipped", "tarvo_bin_x64", "./tarvo_bin_x64\n   \n\n", false}),
+        ListingCase{"BlankLinesSkipped", "tarvo_bin_x64", "./tarvo_bin_x64\n   \n\n", false},
+        ListingCase{"OurCopyThroughTimeout", "tarvo_bin_x64",
+                    "timeout 300 ./tarvo_bin_x64 /s \n./tarvo_bin_x64 /s ", false},
+        ListingCase{"OurCopyThroughStrace", "tarvo_bin_x64",
+                    "strace -f -o /tmp/t.out /opt/x64/tarvo_bin_x64 /s \n/opt/x64/tarvo_bin_x64 /s ", false},
+        ListingCase{"OurCopyByNameFromThePath", "tarvo_bin_x64", "tarvo_bin_x64 getnodes ", false},
+        ListingCase{"SecondCopyBesideAWrapper", "tarvo_bin_x64",
+                    "timeout 300 ./tarvo_bin_x64 /s \n./tarvo_bin_x64 /s \ntarvo_bin_x64 deploy ", true},
+        ListingCase{"MentionsAreNoCopies", "tarvo_bin_x64",
+                    "./tarvo_bin_x64 \nless /var/tmp/tarvo_bin_x64.log \n/opt/tarvo_bin_x64_old \n"
+                    "/opt/tarvo_bin_x64/run \n./TARVO_BIN_X64 ", false}),
     [](const testing::TestParamInfo<ListingCase> &info) { return std::string(info.param.name); });
 
 TEST(IsProcessRunning, SeesAProgramWhileItRuns)
