@@ -103,10 +103,31 @@ CheckOutcome refuseCertificate(const QString &problem, QString &reason)
     return CheckOutcome::Failed;
 }
 
-CheckOutcome checkLaunch(const CSessionSettings &settings, int checksLeft, int &status, QString &text,
-                         QString &reason)
+// Whether the engine process has ended, which it is noticed to have during the pauses; how it
+// ended goes to the log.
+bool engineHasEnded(const QProcess &process)
+{
+    if (process.state() != QProcess::NotRunning)
+        return false;
+    const QString text = process.exitStatus() == QProcess::CrashExit
+                             ? QStringLiteral("TARVO engine process was ended by signal %1 before it answered")
+                             : QStringLiteral("TARVO engine process ended with exit code %1 before it answered");
+    TARVO_LOG(3, fillPlaceholders(text, {QString::number(process.exitCode())}));
+    return true;
+}
+
+CheckOutcome checkLaunch(const CSessionSettings &settings, const QProcess &engine, int checksLeft, int &status,
+                         QString &text, QString &reason)
 {
     const bool read = CGlobal::readEngineLaunchStatus(status, text);
+    // An engine that has ended never comes up, and waiting on would only cost the remaining
+    // checks; a failure status it wrote before it ended says more than its end does.
+    const bool failedYet = read && status != CEngineLaunchStatus::k_noOutcomeYet
+                           && status != CEngineLaunchStatus::k_stillPreparing;
+    if (!failedYet && engineHasEnded(engine)) {
+        reason = CGlobal::g_strings.getInfo(INFO_178);
+        return CheckOutcome::Failed;
+    }
     QString problem;
     if (!read || status == CEngineLaunchStatus::k_noOutcomeYet) {
         const CSessionManager::ProbeAnswer answer = CSessionManager::probeEngine(settings, &problem);
@@ -216,7 +237,7 @@ bool CGlobal::launchEngine(CSessionSettings &settings, QString &reason)
         waitMs(k_checkPauseMs);
         if (elevated && check == 1)
             g_process->write(settings.elevationPassword.toUtf8() + '\n');
-        switch (checkLaunch(settings, k_launchChecks - check, status, text, reason)) {
+        switch (checkLaunch(settings, *g_process, k_launchChecks - check, status, text, reason)) {
         case CheckOutcome::Answered:
             return true;
         case CheckOutcome::Failed:
