@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <new>
+
 #include "engine/logmask.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
@@ -28,6 +30,7 @@ const char *const k_failureText = "WriteHttpData: Communication finished with er
 const char *const k_serverHint = "\nPlease check whether the server is running or specified ports are blocked.";
 const char *const k_certificateLine =
     "Error: the engine's certificate could not be verified: %1. See the README on the engine certificate.";
+const char *const k_replyTooLargeLine = "Error: the engine's reply is larger than 1 GiB and was not read.";
 const char *const k_redirectRefusedLine = "Redirect to %1 refused: not the same scheme, host and port";
 const char *const k_redirectRefusedFailure = "Redirect refused. HTTP return code: %1";
 
@@ -86,6 +89,8 @@ bool isSameOrigin(const QUrl &origin, const QUrl &target)
 CHttpConnection::HandleFactory CHttpConnection::g_handleFactory = &createEasyHandle;
 bool CHttpConnection::g_verificationFailureShown = false;
 int CHttpConnection::g_stallSeconds = 300;
+// Far above the largest engine reply, and below what a QByteArray can hold.
+qint64 CHttpConnection::g_replyLimitBytes = qint64(1) << 30;
 
 CHttpConnection::CHttpConnection(bool skipTlsVerification, HandleTime handleTime)
     : QObject(nullptr),
@@ -134,8 +139,20 @@ void CHttpConnection::releaseHandle()
 
 size_t CHttpConnection::writeToString(void *data, size_t size, size_t count, void *userData)
 {
+    auto *sink = static_cast<CReplySink *>(userData);
     const size_t bytes = size * count;
-    static_cast<QByteArray *>(userData)->append(static_cast<const char *>(data), static_cast<int>(bytes));
+    // A short count makes libcurl end the transfer with a write error. Nothing may be thrown
+    // through libcurl's frames, so a failed allocation ends it the same way.
+    if (qint64(sink->buffer->size() - sink->start) + qint64(bytes) > g_replyLimitBytes) {
+        sink->tooLarge = true;
+        return 0;
+    }
+    try {
+        sink->buffer->append(static_cast<const char *>(data), static_cast<int>(bytes));
+    } catch (const std::bad_alloc &) {
+        *sink->buffer = sink->buffer->left(sink->start);
+        return 0;
+    }
     return bytes;
 }
 
@@ -288,7 +305,8 @@ int CHttpConnection::sendRequest(bool post, const QString &url, const QByteArray
     curl_easy_setopt(mp_handle, CURLOPT_LOW_SPEED_LIMIT, k_stallBytesPerSecond);
     curl_easy_setopt(mp_handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(g_stallSeconds));
     curl_easy_setopt(mp_handle, CURLOPT_ERRORBUFFER, m_errorBuffer);
-    curl_easy_setopt(mp_handle, CURLOPT_WRITEDATA, sink);
+    CReplySink replySink{sink, sink->size(), false};
+    curl_easy_setopt(mp_handle, CURLOPT_WRITEDATA, &replySink);
     curl_easy_setopt(mp_handle, CURLOPT_WRITEFUNCTION, &CHttpConnection::writeToString);
     curl_easy_setopt(mp_handle, CURLOPT_NOPROXY, k_noProxy);
 
@@ -297,6 +315,12 @@ int CHttpConnection::sendRequest(bool post, const QString &url, const QByteArray
     curl_slist_free_all(headers);
     // The buffer must not outlive its request on a handle that is reused or reset.
     curl_easy_setopt(mp_handle, CURLOPT_ERRORBUFFER, nullptr);
+
+    if (replySink.tooLarge) {
+        // What arrived of it is dropped: a cut reply is no reply, and holding it costs a GiB.
+        *sink = sink->left(replySink.start);
+        TARVO_SAY(2, QLatin1String(k_replyTooLargeLine));
+    }
 
     long status = 0;
     curl_easy_getinfo(mp_handle, CURLINFO_RESPONSE_CODE, &status);

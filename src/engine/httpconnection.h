@@ -39,6 +39,15 @@ public:
     int sendPostRequest(const QString &url, const QByteArray &body, QByteArray *response);
     int sendGetRequest(const QString &url, const QByteArray &body, QByteArray *response);
 
+    // What libcurl's write callback fills: the caller's buffer, where this reply begins in
+    // it, and whether the reply outgrew the limit.
+    struct CReplySink
+    {
+        QByteArray *buffer;
+        int start;
+        bool tooLarge;
+    };
+    // libcurl's write callback; userData is the request's CReplySink.
     static size_t writeToString(void *data, size_t size, size_t count, void *userData);
     QUrl validateUrl(const QString &url);
     void createHandle();
@@ -54,6 +63,8 @@ public:
 
     // A transfer that receives nothing for this long is abandoned; tests shorten it.
     static int g_stallSeconds;
+    // A reply longer than this is not read; tests lower it.
+    static qint64 g_replyLimitBytes;
 
 signals:
     void connectionError(const QString &errorString);

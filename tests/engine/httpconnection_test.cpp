@@ -3,6 +3,9 @@
 
 #include <QXmlStreamReader>
 
+#include <string>
+#include <vector>
+
 #include "datamodel/jintent.h"
 #include "engine/httpconnection.h"
 #include "enginetestbed.h"
@@ -173,6 +176,85 @@ TEST(HttpConnectionStall, SilenceEndsTheTransferFlowDoesNot)
                                        "bytes/sec transferred the last 2 seconds)\nPlease check whether the server")), 1)
         << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("error 28 : Timeout was reached. Extended error 200 (Operation too slow.")), 1)
+        << log.toStdString();
+}
+
+// The write callback keeps a reply up to the limit, counted from where the reply begins in
+// the caller's buffer, and refuses the chunk that would pass it.
+TEST(HttpConnectionReplyLimit, CallbackTakesChunksUpToTheLimit)
+{
+    const qint64 savedLimit = TarvoBinary::CHttpConnection::g_replyLimitBytes;
+    TarvoBinary::CHttpConnection::g_replyLimitBytes = 10;
+    const struct {
+        const char *name;
+        const char *before; // the caller's buffer before the reply
+        std::vector<std::string> chunks;
+        const char *after; // the buffer after the reply
+        bool tooLarge;
+    } rows[] = {
+        {"below the limit", "", {"abc", "def"}, "abcdef", false},
+        {"exactly the limit", "", {"01234", "56789"}, "0123456789", false},
+        {"one byte over", "", {"01234", "567890"}, "01234", true},
+        {"one chunk over", "", {"0123456789a"}, "", true},
+        {"earlier text does not count", "earlier text", {"0123456789"}, "earlier text0123456789", false},
+        {"an empty chunk", "", {""}, "", false},
+    };
+    for (const auto &row : rows) {
+        QByteArray buffer(row.before);
+        TarvoBinary::CHttpConnection::CReplySink sink{&buffer, buffer.size(), false};
+        bool refused = false;
+        for (const std::string &chunk : row.chunks) {
+            std::string bytes = chunk;
+            const size_t taken = TarvoBinary::CHttpConnection::writeToString(bytes.data(), 1, bytes.size(), &sink);
+            refused = refused || taken != bytes.size();
+        }
+        EXPECT_EQ(buffer, QByteArray(row.after)) << row.name;
+        EXPECT_EQ(sink.tooLarge, row.tooLarge) << row.name;
+        EXPECT_EQ(refused, row.tooLarge) << row.name;
+    }
+    TarvoBinary::CHttpConnection::g_replyLimitBytes = savedLimit;
+}
+
+// A reply beyond the limit (lowered here) is not read: the exchange is a transfer failure,
+// the buffer keeps nothing of it, and one line says so on the console and in the log.
+TEST(HttpConnectionReplyLimit, ReplyBeyondTheLimitIsATransferFailure)
+{
+    const QString body = QStringLiteral("<japi><jcode>0</jcode><data>%1</data></japi>").arg(QString(256 * 1024, QLatin1Char('x')));
+    const QString size = QString::number(body.size());
+    const QString under = QString::number(body.size() - 1);
+    const QString line = QStringLiteral("Error: the engine's reply is larger than 1 GiB and was not read.");
+    CEngineTestBed bed;
+    ASSERT_TRUE(bed.startStandin(QJsonObject{{"routes", QJsonArray{
+        route("POST", "/big", QJsonArray{QJsonObject{{"body", body}}}),
+        route("GET", "/big", QJsonArray{QJsonObject{{"body", body}}})}}}));
+    const struct { const char *name; const char *method; QString limit; int expected; } cases[] = {
+        {"POST of the limit's size", "post", size, 0},
+        {"POST one byte over", "post", under, 6},
+        {"GET one byte over", "get", under, 6},
+    };
+    int refusals = 0;
+    for (const auto &c : cases) {
+        const CProbeRun run = bed.probe({QStringLiteral("-reply-limit"), c.limit, QString::fromLatin1(c.method),
+                                         bed.url(QStringLiteral("/big")), QString()});
+        EXPECT_EQ(result(run), c.expected) << c.name;
+        const QString console = QString::fromUtf8(run.stdoutText);
+        if (c.expected == 0) {
+            EXPECT_EQ(response(run), body) << c.name;
+            EXPECT_FALSE(console.contains(line)) << c.name;
+            continue;
+        }
+        ++refusals;
+        EXPECT_EQ(response(run), QString()) << c.name;
+        EXPECT_TRUE(console.startsWith(line + QLatin1Char('\n'))) << c.name << ": " << console.toStdString();
+        EXPECT_EQ(console.count(line), 1) << c.name;
+    }
+    const QString log = bed.log();
+    const QStringList errorLines = log.split(QLatin1Char('\n')).filter(line);
+    EXPECT_EQ(errorLines.size(), refusals) << log.toStdString();
+    for (const QString &logged : errorLines)
+        EXPECT_TRUE(logged.startsWith(QStringLiteral("[ERROR] :: "))) << logged.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Communication finished with error 23 : Failed writing received data to disk/application.")),
+              refusals)
         << log.toStdString();
 }
 

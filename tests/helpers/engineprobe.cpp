@@ -2,7 +2,8 @@
 // directory, set up as the client sets itself up (directories, logger, settings file and
 // log under "-debuglogdir"), and prints what came back as one JSON object.
 //
-//   tarvo_engine_probe -debuglogdir DIR [-connect-timeout S] [-stall-seconds S] COMMAND ARGS...
+//   tarvo_engine_probe -debuglogdir DIR [-connect-timeout S] [-stall-seconds S] [-reply-limit BYTES]
+//                      COMMAND ARGS...
 //     post URL BODY | get URL BODY | postget URL BODY   (BODY "@file" reads a file)
 //     nohandle URL                                       (handle creation fails)
 //     login key=value...   (host sslport port user password mode language logdir
@@ -171,6 +172,8 @@ int main(int argc, char **argv)
             g_connectTimeout = value.toInt();
         else if (option == QLatin1String("-stall-seconds"))
             CHttpConnection::g_stallSeconds = value.toInt();
+        else if (option == QLatin1String("-reply-limit"))
+            CHttpConnection::g_replyLimitBytes = value.toLongLong();
     }
     if (args.isEmpty() || CGlobal::g_debugLogDir.isEmpty()) {
         std::fprintf(stderr, "usage: tarvo_engine_probe -debuglogdir DIR COMMAND ARGS...\n");
