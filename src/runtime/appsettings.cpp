@@ -258,7 +258,7 @@ void CGlobal::createEngineConfig()
     // The file holds the engine session id: one made here is for its user only.
     const QString path = useAppFile ? appFile : settingsFileIn(g_binaryTmpDir);
     if (!useAppFile && !CPersistenceOperator::isUsableSettingsFile(path, true, reason)) {
-        CPathWarnings::add(CPathWarnings::notSavedText(path, reason));
+        CPathWarnings::addShown(CPathWarnings::notSavedText(path, reason));
         CPersistenceOperator::closeSettings();
         return;
     }

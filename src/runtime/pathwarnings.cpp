@@ -1,6 +1,6 @@
 #include "runtime/pathwarnings.h"
 
-#include <QStringList>
+#include <QList>
 
 #include "messages/textfill.h"
 #include "runtime/global.h"
@@ -11,10 +11,16 @@ namespace {
 
 enum class Delivery { Held, Logged, Printed };
 
+struct HeldWarning
+{
+    QString text;
+    bool shown;
+};
+
 struct Warnings
 {
     Delivery delivery = Delivery::Held;
-    QStringList held;
+    QList<HeldWarning> held;
 };
 
 Warnings &warnings()
@@ -23,12 +29,26 @@ Warnings &warnings()
     return state;
 }
 
-void deliver(const QString &text, Delivery delivery)
+void deliver(const HeldWarning &warning, Delivery delivery)
 {
     if (delivery == Delivery::Logged)
-        TARVO_LOG(1, text);
-    else
-        CGlobal::printToConsole(text + QLatin1Char('\n'));
+        TARVO_LOG(1, warning.text);
+    if (delivery != Delivery::Logged || warning.shown)
+        CGlobal::printToConsole(warning.text + QLatin1Char('\n'));
+}
+
+void addWarning(const HeldWarning &warning)
+{
+    Warnings &state = warnings();
+    if (state.delivery != Delivery::Held) {
+        deliver(warning, state.delivery);
+        return;
+    }
+    for (const HeldWarning &held : qAsConst(state.held)) {
+        if (held.text == warning.text)
+            return;
+    }
+    state.held.append(warning);
 }
 
 } // namespace
@@ -48,27 +68,28 @@ QString notSavedText(const QString &path, const QString &reason)
 
 void add(const QString &text)
 {
-    Warnings &state = warnings();
-    if (state.delivery != Delivery::Held)
-        deliver(text, state.delivery);
-    else if (!state.held.contains(text))
-        state.held.append(text);
+    addWarning({text, false});
+}
+
+void addShown(const QString &text)
+{
+    addWarning({text, true});
 }
 
 void logDecided(bool logOpened)
 {
     Warnings &state = warnings();
     state.delivery = logOpened ? Delivery::Logged : Delivery::Printed;
-    for (const QString &text : qAsConst(state.held))
-        deliver(text, state.delivery);
+    for (const HeldWarning &warning : qAsConst(state.held))
+        deliver(warning, state.delivery);
     state.held.clear();
 }
 
 void printHeld()
 {
     Warnings &state = warnings();
-    for (const QString &text : qAsConst(state.held))
-        deliver(text, Delivery::Printed);
+    for (const HeldWarning &warning : qAsConst(state.held))
+        deliver(warning, Delivery::Printed);
     state.held.clear();
 }
 

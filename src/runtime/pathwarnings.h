@@ -16,6 +16,9 @@ QString notSavedText(const QString &path, const QString &reason);
 // Logs the line, prints it when the run has no log, or holds it until that is known;
 // a path looked at twice during start-up is reported once.
 void add(const QString &text);
+// The same, and printed beside the log entry too: a run that saves nothing would otherwise
+// report success and leave the next run without its session.
+void addShown(const QString &text);
 // Start-up's verdict on the program log; delivers what is held.
 void logDecided(bool logOpened);
 // Prints what is still held: the run ends before its log was decided.

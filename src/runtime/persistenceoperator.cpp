@@ -52,7 +52,7 @@ QList<QSettings *> &retiredSettings()
 
 void retire(QSettings *config, const QString &reason)
 {
-    CPathWarnings::add(CPathWarnings::notSavedText(config->fileName(), reason));
+    CPathWarnings::addShown(CPathWarnings::notSavedText(config->fileName(), reason));
     if (CGlobal::gp_engineConfig == config)
         CGlobal::gp_engineConfig = nullptr;
     QCoreApplication::removePostedEvents(config, QEvent::UpdateRequest);
