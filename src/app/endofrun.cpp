@@ -58,8 +58,10 @@ int CEndOfRun::exitCode(CManager &manager, int runResult)
             continue;
         switch (row.outcome) {
         case Outcome::ShutdownUnlessShared:
+            // A failed run ends with its own result: a shutdown that went well must not
+            // make a script take the run for a success.
             if (!manager.otherInstanceRunning() && engineRuns())
-                return manager.shutdownEngine();
+                manager.shutdownEngine();
             return runResult;
         case Outcome::Keep:
             return runResult;
