@@ -23,7 +23,7 @@ void CActivateCmd::parseNodes(const JSharedPtr &reply)
 {
     for (const JSharedPtr &node : replyEntries(reply, QStringLiteral("nodes"), QStringLiteral("node"))) {
         CActivateRecord record;
-        record.code = replyInt(node, QStringLiteral("jcode"));
+        record.code = nodeResultCode(node);
         record.message = errorMessage(record.code, replyText(node, QStringLiteral("jmessage")));
         record.address = firstPresentText(node, {QStringLiteral("ip"), QStringLiteral("ipv6"),
                                                  QStringLiteral("domain_name"), QStringLiteral("node_name")});

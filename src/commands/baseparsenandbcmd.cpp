@@ -22,7 +22,7 @@ void CBaseParseNAndBCmd::parseNodes(const JSharedPtr &reply)
 {
     for (const JSharedPtr &node : replyEntries(reply, QStringLiteral("nodes"), QStringLiteral("node"))) {
         CNodeResultRecord record;
-        record.code = replyInt(node, QStringLiteral("jcode"));
+        record.code = nodeResultCode(node);
         record.message = errorMessage(record.code, replyText(node, QStringLiteral("jmessage")));
         record.type = replyText(node, QStringLiteral("type"));
         record.exists = replyInt(node, QStringLiteral("exists"));

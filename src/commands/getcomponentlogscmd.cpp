@@ -40,8 +40,7 @@ void CGetComponentLogsCmd::parseNodes(const JSharedPtr &reply)
 {
     for (const JSharedPtr &node : replyEntries(reply, QStringLiteral("nodes"), QStringLiteral("node"))) {
         CNodeLogRecord record;
-        bool found = false;
-        record.code = node->getInt(QStringLiteral("jcode"), found);
+        record.code = nodeResultCode(node);
         record.message = errorMessage(record.code, replyText(node, "jmessage"));
         record.nodeId = replyText(node, "node_id");
         // Presence decides, not content.

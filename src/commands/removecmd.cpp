@@ -40,7 +40,7 @@ void CRemoveCmd::parseNodes(const JSharedPtr &reply)
     for (const JSharedPtr &node : replyEntries(reply, QStringLiteral("nodes"), QStringLiteral("node"))) {
         CDeleteResultRecord record;
         // An engine may leave the code out on success.
-        record.code = node->contains(QStringLiteral("jcode")) ? replyInt(node, QStringLiteral("jcode")) : 0;
+        record.code = nodeResultCode(node, 0);
         if (node->contains(QStringLiteral("jmessage")))
             record.message = errorMessage(record.code, replyText(node, QStringLiteral("jmessage")));
         record.target = firstPresentText(node, {QStringLiteral("ip"), QStringLiteral("ipv6"), QStringLiteral("domain_name")});

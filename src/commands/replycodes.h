@@ -8,6 +8,8 @@ constexpr int k_codeNoMatchingResource = 8;  // shown as error 210
 constexpr int k_codeInvalidSession = 2001;   // the session is opened again
 constexpr int k_codeSpecialFirst = 4002;     // the two codes of a special result
 constexpr int k_codeSpecialSecond = 4003;
+// A node whose "jcode" holds no code: a failure of that node.
+constexpr int k_codeUnreadableNode = -1;
 
 // "command_status" of a task that has not ended yet.
 constexpr int k_statusRunning = 1;

@@ -1,5 +1,9 @@
 #include "commands/replyentries.h"
 
+#include <QRegularExpression>
+
+#include "commands/replycodes.h"
+
 namespace TarvoBinary {
 
 JIntentList replyEntries(const JSharedPtr &reply, const QString &container, const QString &entry)
@@ -26,6 +30,30 @@ int replyInt(const JSharedPtr &tree, const QString &key)
 {
     bool found = false;
     return tree->getInt(key, found);
+}
+
+bool readReplyCode(const CJIntent &tree, const QString &key, qint32 &code)
+{
+    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+$"));
+    const QVariant *value = tree.value(key);
+    if (!value || value->userType() != QMetaType::QString)
+        return false;
+    const QString text = value->toString();
+    bool inRange = false;
+    const int parsed = text.toInt(&inRange, 10);
+    if (!inRange || !decimal.match(text).hasMatch())
+        return false;
+    code = parsed;
+    return true;
+}
+
+int nodeResultCode(const JSharedPtr &node, int absentCode)
+{
+    const QString key = QStringLiteral("jcode");
+    if (!node->contains(key))
+        return absentCode;
+    qint32 code = 0;
+    return readReplyCode(*node, key, code) ? code : k_codeUnreadableNode;
 }
 
 QString firstPresentText(const JSharedPtr &tree, const QStringList &keys)

@@ -18,6 +18,15 @@ QString replyText(const JSharedPtr &tree, const QString &key);
 // A member's integer; the missing-member value when absent.
 int replyInt(const JSharedPtr &tree, const QString &key);
 
+// A code as the engine writes it: a decimal integer within 32 bits, an optional "-" and
+// nothing else around it. False, the code untouched, when the member is absent or holds
+// anything else (letters, nothing, a larger number, an element).
+bool readReplyCode(const CJIntent &tree, const QString &key, qint32 &code);
+
+// A node's "jcode": absentCode when the node has none, and k_codeUnreadableNode when it
+// holds no code, which would otherwise read as 0 and pass for success.
+int nodeResultCode(const JSharedPtr &node, int absentCode = int(CJIntent::kMissingInteger));
+
 // The text of the first of the keys the element holds; empty when it holds none.
 QString firstPresentText(const JSharedPtr &tree, const QStringList &keys);
 

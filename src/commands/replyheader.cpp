@@ -1,33 +1,12 @@
 // The header of the last engine reply and the handlers that read a whole reply.
 
-#include <QRegularExpression>
-
 #include "commands/basewithstatuscmd.h"
 #include "commands/replycodes.h"
+#include "commands/replyentries.h"
 #include "commands/replytext.h"
 #include "runtime/global.h"
 
 namespace TarvoBinary {
-
-namespace {
-
-// The code as the engine writes it: a decimal integer within 32 bits, nothing around it.
-bool readCode(const CJIntent &tree, qint32 &code)
-{
-    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+$"));
-    const QVariant *value = tree.value(QStringLiteral("jcode"));
-    if (!value || value->userType() != QMetaType::QString)
-        return false;
-    const QString text = value->toString();
-    bool inRange = false;
-    const int parsed = text.toInt(&inRange, 10);
-    if (!inRange || !decimal.match(text).hasMatch())
-        return false;
-    code = parsed;
-    return true;
-}
-
-} // namespace
 
 void CBaseCommand::resetResponseHeader()
 {
@@ -78,7 +57,7 @@ bool CBaseCommand::readResponseHeader(const JSharedPtr &tree)
     if (!tree)
         return false;
     // A code nobody can read would pass for success: the whole reply counts as unreadable.
-    if (tree->contains(QStringLiteral("jcode")) && !readCode(*tree, m_jcode))
+    if (tree->contains(QStringLiteral("jcode")) && !readReplyCode(*tree, QStringLiteral("jcode"), m_jcode))
         return false;
     bool found = false;
     if (tree->contains(QStringLiteral("jmessage")))
@@ -133,17 +112,16 @@ void CBaseWithStatusCmd::handleResponseTree(const JSharedPtr &tree)
     parseBaselines(tree);
     printResult();
 
-    // A console deploy ends with the engine's own summary code. A reply without it keeps
-    // what the results gave: the missing-member value would otherwise become the exit code.
+    // A console deploy ends with the engine's own summary code. A reply without one that
+    // can be read keeps what the results gave: the missing-member value, or the 0 of an
+    // empty element, would otherwise become the exit code beside a failed node.
     bool found = false;
     const QString message = tree->getString(QStringLiteral("jmessage"), found);
+    qint32 code = 0;
     if (message.contains(QLatin1String("deploy"), Qt::CaseInsensitive)
         && m_runMode.compare(QLatin1String("console"), Qt::CaseInsensitive) == 0
-        && tree->contains(QStringLiteral("aggregateDeployReturnCode"))) {
-        const int code = tree->getInt(QStringLiteral("aggregateDeployReturnCode"), found);
-        if (found)
-            CGlobal::g_consoleReturnCode = code;
-    }
+        && readReplyCode(*tree, QStringLiteral("aggregateDeployReturnCode"), code))
+        CGlobal::g_consoleReturnCode = code;
 }
 
 } // namespace TarvoBinary

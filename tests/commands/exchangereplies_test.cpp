@@ -154,7 +154,7 @@ TEST(ReplyHeader, PredicatesAndErrorMessage)
 }
 
 // The final reply of a console deploy sets the exit code to the engine's summary code,
-// only when the reply carries it.
+// only when the reply carries one that can be read as a code; otherwise the nodes decide.
 TEST(FinalReply, DeployExitCodeRule)
 {
     const struct {
@@ -165,6 +165,11 @@ TEST(FinalReply, DeployExitCodeRule)
     } rows[] = {
         {"console deploy raises", "CONSOLE", "<japi><jmessage>Deploy done</jmessage><aggregateDeployReturnCode>7</aggregateDeployReturnCode></japi>", 7},
         {"without the element", "console", "<japi><jmessage>deploy done</jmessage></japi>", -2},
+        {"an empty element", "console", "<japi><jmessage>deploy done</jmessage><aggregateDeployReturnCode/></japi>", -2},
+        {"no number", "console", "<japi><jmessage>deploy done</jmessage><aggregateDeployReturnCode>n/a</aggregateDeployReturnCode></japi>", -2},
+        {"beyond 32 bits", "console", "<japi><jmessage>deploy done</jmessage><aggregateDeployReturnCode>4294967296</aggregateDeployReturnCode></japi>", -2},
+        {"a negative code", "console", "<japi><jmessage>deploy done</jmessage><aggregateDeployReturnCode>-4</aggregateDeployReturnCode></japi>", -4},
+        {"zero, as sent", "console", "<japi><jmessage>deploy done</jmessage><aggregateDeployReturnCode>0</aggregateDeployReturnCode></japi>", 0},
         {"not console", "sui", "<japi><jmessage>deploy</jmessage><aggregateDeployReturnCode>7</aggregateDeployReturnCode></japi>", -2},
         {"other message", "console", "<japi><jmessage>inventory</jmessage><aggregateDeployReturnCode>7</aggregateDeployReturnCode></japi>", -2},
     };

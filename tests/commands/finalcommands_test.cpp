@@ -110,7 +110,8 @@ TEST(FinalCommandRequests, ValidateKeepsTheLocationsInCommandLineOrder)
 // The console return code each fixture leaves, starting from 3.
 const std::map<std::string, int> k_fixtureCodes = {
     {"activate/four_nodes", -2},   {"delete/nodes_baselines", -4}, {"delete/installsets", -2},
-    {"delete/one_node", 0},        {"validate/failed", -4},        {"validate/all_valid", 0},
+    {"delete/one_node", 0},        {"delete/unreadable_code", -1}, {"validate/failed", -4},
+    {"validate/all_valid", 0},
     {"validate/no_baselines", 3},  {"generatereports/summary", 3}, {"generatereports/no_summary", 3},
 };
 

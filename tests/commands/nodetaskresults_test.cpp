@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "commands/basecommand.h"
 #include "commands/commandoptions.h"
 #include "commands/findavailablenodescmd.h"
 #include "commands/stagecmd.h"
@@ -142,6 +143,36 @@ TEST_F(NodeTaskResults, ReaderTurnsNodeElementsIntoRecords)
             EXPECT_EQ(r.detailCode, 0);
         }
         EXPECT_EQ(records.join(QLatin1Char(' ')).toStdString(), std::string(row.records));
+    }
+}
+
+// Every node command prints a node whose code is no number through its failure row and
+// leaves -1, where the lenient read made it a success.
+TEST_F(NodeTaskResults, ANodeCodeThatIsNoNumberIsAFailureOfItsNode)
+{
+    const struct
+    {
+        const char *name;
+        CommandId command;
+        const char *jcode;
+        const char *printed;
+    } rows[] = {
+        {"add", CommandId::Add, "<jcode>abc</jcode>", "Failed to add n1: m\n"},
+        {"deploy", CommandId::Deploy, "<jcode/>", "1. n1\n    Failed: m\n"},
+        {"stage", CommandId::Stage, "<jcode>4294967296</jcode>", "Failed to Stage on node n1. <m>\n"},
+        {"inventory", CommandId::Inventory, "<jcode>n/a</jcode>", "Failed to perform inventory on n1. <m>\n"},
+        {"activate", CommandId::Activate, "<jcode>0x0</jcode>", "Activated n1 failed. (m)\n"},
+        {"delete", CommandId::Delete, "<jcode> 0</jcode>", "Failed to remove node n1. <m>\n"},
+        {"getcomponentlogs", CommandId::GetComponentLogs, "<jcode>+0</jcode>", "1. n1\n    Failed: m\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::unique_ptr<CBaseCommand> command(CCommandTable::row(row.command).create());
+        CGlobal::g_consoleReturnCode = 3;
+        const QByteArray reply = QByteArray("<japi><nodes><node><ip>n1</ip><jmessage>m</jmessage>") + row.jcode
+                                 + "</node></nodes></japi>";
+        EXPECT_EQ(captured([&] { command->handleResponse(reply); }).toStdString(), std::string(row.printed));
+        EXPECT_EQ(CGlobal::g_consoleReturnCode, -1);
     }
 }
 
