@@ -63,10 +63,12 @@ QString CBaseAttributesCmd::nodeAttributesUrl(const CSessionSettings &settings)
     return CEngineAddress::complexUrl(settings, settings.command);
 }
 
-// A session option leaves the given options here, so the node-level body never holds it.
+// Every session option leaves the given options here, however often it was given, so the
+// node-level body never holds one; the first with a value makes the session body.
 void CBaseAttributesCmd::buildSessionAttributesRequest(CSessionSettings &, QByteArray &body)
 {
     body.clear();
+    bool bodyTaken = false;
     for (int i = 0; i < m_givenOptions.size();) {
         CBaseOption *option = m_givenOptions.at(i);
         if (!option || !option->displayName().contains(QLatin1String("session"), Qt::CaseInsensitive)) {
@@ -75,10 +77,10 @@ void CBaseAttributesCmd::buildSessionAttributesRequest(CSessionSettings &, QByte
         }
         m_givenOptions.removeAt(i);
         m_sessionOptionGiven = true;
-        const JSharedPtr fragment = option->value();
+        const JSharedPtr fragment = bodyTaken ? JSharedPtr() : option->value();
         if (fragment) {
             body = fragment->toXmlString(true).toUtf8();
-            return;
+            bodyTaken = true;
         }
     }
 }

@@ -406,6 +406,15 @@ TEST(AttributesRequests, SessionOptionLeavesForTheSessionBody)
          "<japi>\n  <a>1</a>\n</japi>", true,
          "<japi><engine_mode>console</engine_mode><nodes><node><ip>192.0.2.1</ip><rewrite>true</rewrite></node>"
          "</nodes></japi>"},
+        // The option keeps the keys it was last given; no occurrence is left for the node body.
+        {"session given twice", CommandId::SetAttributes, {"--session", "a=1", "--session", "b=2"},
+         "<japi>\n  <b>2</b>\n</japi>", true, ""},
+        {"session given around the nodes", CommandId::SetAttributes,
+         {"--session", "a=1", "--nodes", "192.0.2.1", "rewrite=true", "--session", "b=2"},
+         "<japi>\n  <b>2</b>\n</japi>", true,
+         "<japi><engine_mode>console</engine_mode><nodes><node><ip>192.0.2.1</ip><rewrite>true</rewrite></node>"
+         "</nodes></japi>"},
+        {"session switch given twice", CommandId::GetAttributes, {"--session", "--session"}, "", true, ""},
     };
     for (const Row &row : rows) {
         CSessionSettings settings;
