@@ -34,6 +34,9 @@ public:
     static QList<QDomElement> sortedChildElements(const QDomNodeList &nodes);
     static QString displayLabel(const QString &name);
     static void printElementTree(QDomNode node, int level, const QStringList &skipList);
+    // Whether a row's value is masked: a secret's name, unless the name only states whether
+    // a password is required ("...required", any case), which is a yes or no.
+    static bool isSecretRowName(const QString &name);
 
     // Set by the request builder from the details option, before the address is formed.
     bool m_detailsRequested = false;

@@ -132,6 +132,11 @@ void CGetNodesCmd::printElementTree(QDomNode node, int level, const QStringList 
     printElementRows(node, level, skipList, false);
 }
 
+bool CGetNodesCmd::isSecretRowName(const QString &name)
+{
+    return !name.endsWith(QLatin1String("required"), Qt::CaseInsensitive) && CLogMask::isSecretName(name);
+}
+
 void CGetNodesCmd::printElementRows(const QDomNode &node, int level, const QStringList &skipList, bool convert)
 {
     const QString indent = k_indentUnit.repeated(level);
@@ -151,7 +156,7 @@ void CGetNodesCmd::printElementRows(const QDomNode &node, int level, const QStri
                     continue;
                 if (convert)
                     value = convertedValue(label, value);
-                if (CLogMask::isSecretName(name))
+                if (isSecretRowName(name))
                     value = k_secretText;
                 // Indent, label, ": " and value: put together directly, as each row is one of
                 // hundreds of thousands.

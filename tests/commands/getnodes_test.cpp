@@ -279,6 +279,29 @@ TEST(GetNodesRows, PrintElementTree)
         EXPECT_EQ(treeRows(QLatin1String(row.first)), QLatin1String(row.second)) << row.first;
 }
 
+// A row that only states whether a password is required is a yes or no, not a secret.
+TEST(GetNodesRows, SecretRowNames)
+{
+    const std::pair<const char *, bool> rows[] = {
+        {"admin_password", true},
+        {"Password", true},
+        {"secret_key", true},
+        {"snmp_token", true},
+        {"ns:passphrase", true},
+        {"password_required_for", true},
+        {"Isconfigpasswordrequired", false},
+        {"is_password_required", false},
+        {"PasswordREQUIRED", false},
+        {"ns:IsConfigPasswordRequired", false},
+        {"required", false},
+        {"memory", false},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(CGetNodesCmd::isSecretRowName(QLatin1String(row.first)), row.second) << row.first;
+    EXPECT_EQ(treeRows(QStringLiteral("<r><isPasswordRequired>true</isPasswordRequired><password>p</password></r>")),
+              QStringLiteral("    IsPasswordRequired: true\n    Password: ********\n"));
+}
+
 TEST(GetNodesRows, FirstLevelConversions)
 {
     const std::pair<const char *, const char *> memory[] = {
@@ -311,7 +334,7 @@ TEST(GetNodesRows, FirstLevelConversions)
         {"<node><sys><memory>2048</memory></sys></node>", "    Sys: \n        Memory: 2048\n"},
         {"<node><a><name>x</name><version>1</version><isconfigpasswordrequired>y</isconfigpasswordrequired></a>"
          "<IsConfigPasswordRequired>z</IsConfigPasswordRequired></node>",
-         "    A: \n        Isconfigpasswordrequired: ********\n"},
+         "    A: \n        Isconfigpasswordrequired: y\n"},
         {"<NODE><ip>1</ip></NODE>", "    IP: 1\n"},
         {"<other><ip>1</ip></other>", ""},
         {"<node><ip>1</ip>", ""},
