@@ -34,7 +34,8 @@ int replyInt(const JSharedPtr &tree, const QString &key)
 
 bool readReplyCode(const CJIntent &tree, const QString &key, qint32 &code)
 {
-    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+$"));
+    // Anchored at the very end: "$" alone would let a final line break through.
+    static const QRegularExpression decimal(QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+")));
     const QVariant *value = tree.value(key);
     if (!value || value->userType() != QMetaType::QString)
         return false;

@@ -106,6 +106,7 @@ TEST(ReplyHeader, CodeMustBeA32BitDecimalInteger)
         {"below 32 bits", "<jcode>-2147483649</jcode>", false, 0},
         {"leading blank", "<jcode> 7</jcode>", false, 0},
         {"trailing letter", "<jcode>7x</jcode>", false, 0},
+        {"trailing line break", "<jcode>7\n</jcode>", false, 0},
         {"empty", "<jcode></jcode>", false, 0},
         {"given twice", "<jcode>1</jcode><jcode>1</jcode>", false, 0},
         {"with an element inside", "<jcode><n>1</n></jcode>", false, 0},

@@ -40,6 +40,7 @@ TEST(ReplyCode, OnlyADecimalWithin32BitsIsACode)
         {"just above the largest", "<c>2147483648</c>", false, 99},
         {"plus sign", "<c>+7</c>", false, 99},
         {"blanks around", "<c> 7 </c>", false, 99},
+        {"a line break after", "<c>7\n</c>", false, 99},
         {"a lone minus", "<c>-</c>", false, 99},
         {"a fraction", "<c>7.0</c>", false, 99},
         {"hexadecimal", "<c>0x7</c>", false, 99},
