@@ -88,6 +88,14 @@ const int k_mode = 14;
 
 bool isPort(const QString &value, uint exception)
 {
+    // Digits only: the number reader also takes a sign and blanks around it, which would
+    // be stored as typed and name the same port by another text.
+    if (value.isEmpty())
+        return false;
+    for (const QChar c : value) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
     bool ok = false;
     const uint port = value.toUInt(&ok, 10);
     return ok && ((port >= 1024 && port <= 65535) || port == exception);

@@ -141,11 +141,14 @@ TEST(LegacyEngineOptions, PortsOutsideTheirRuleEndTheRun)
     } rows[] = {
         {"port", "1023"}, {"port", "65536"}, {"port", "443"},  {"port", ""},
         {"port", "http"}, {"ssl_port", "80"}, {"ftp_port", "20"}, {"ftp_port", "off"},
+        // Digits only: no sign, no blanks, no other digits.
+        {"ssl_port", "+1024"}, {"port", " 8080 "}, {"port", "8080 "}, {"ftp_port", " 21"},
+        {"ssl_port", "+443"},   {"port", "0x50"},   {"ssl_port", "\xd9\xa8\xd9\xa0\xd9\xa8\xd9\xa0"},
     };
     for (const auto &row : rows) {
         CBuiltParser parser;
         CSessionSettings settings;
-        EXPECT_EXIT(parser.applyEngineOption(QLatin1String(row.option), QLatin1String(row.value), settings),
+        EXPECT_EXIT(parser.applyEngineOption(QLatin1String(row.option), QString::fromUtf8(row.value), settings),
                     testing::ExitedWithCode(255), "")
             << row.option << " " << row.value;
     }
