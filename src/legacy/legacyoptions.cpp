@@ -206,7 +206,8 @@ QString CLegacyOptions::inputFileKeyForOption(QString name) const
     const QString option = QLatin1Char('/') + name;
     for (const QMap<QString, QString> *keys : {&m_inputFileFlagKeys, &m_inputFileValueKeys}) {
         for (auto it = keys->constBegin(); it != keys->constEnd(); ++it) {
-            if (it.value() == option)
+            // A word of the table may hold capitals ("/manually_manage_Vemra_repository").
+            if (it.value().compare(option, Qt::CaseInsensitive) == 0)
                 return it.key().toUpper();
         }
     }

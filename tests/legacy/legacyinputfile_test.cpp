@@ -141,6 +141,8 @@ TEST(LegacyInputFileKeys, BackwardLookupGivesTheFirstKeyInKeyOrder)
         {"verbose", "VERBOSE"},          {"ebrin_username", "EBRINUID"},         {"ebrin_password", "EBRINPASSWORD"},
         {"inventory_report", "INVENTORY_REPORT"}, {"reboot_always", "REBOOTALWAYS"}, {"target", "HOST"},
         {"password", "PWD"},             {"exclude_npar_fw", "EXCLUDE_PLAX_FW"}, {"help", ""},
+        // The table's word holds capitals; the walk's name does not.
+        {"manually_manage_vemra_repository", "MANUALLYMANAGEVEMRAREPOSITORY"},
     };
     for (const auto &row : rows)
         EXPECT_EQ(parser.inputFileKeyForOption(QLatin1String(row.option)), QLatin1String(row.key)) << row.option;
