@@ -4,6 +4,7 @@
 
 #include "app/sessionsettings.h"
 #include "legacy/legacycommandoptions.h"
+#include "legacy/legacyoptions.h"
 
 namespace TarvoBinary {
 
@@ -131,9 +132,7 @@ CLegacyPreScan::Turn CLegacyPreScan::takeExpressInstall(const CRule &, int &)
 
 CLegacyPreScan::Turn CLegacyPreScan::takeUseLocation(const CRule &, int &index)
 {
-    QString location = withoutQuotes(nextWord(index));
-    if (location == QLatin1String("."))
-        location = QString::fromLocal8Bit(qgetenv("PWD"));
+    const QString location = CLegacyOptions::locationOfWord(withoutQuotes(nextWord(index)));
     if (location.startsWith(QLatin1Char('\\'))) {
         // A network share is not looked at here; its value word gets its own turn.
         m_executor.m_networkLocation = true;

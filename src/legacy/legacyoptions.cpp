@@ -201,6 +201,14 @@ void CLegacyOptions::resolveAlias(QString &name) const
         name = it.value();
 }
 
+QString CLegacyOptions::locationOfWord(const QString &location)
+{
+    // The process works in its bin directory; "." means where the user started it.
+    if (location == QLatin1String("."))
+        return QString::fromLocal8Bit(qgetenv("PWD"));
+    return location;
+}
+
 QString CLegacyOptions::inputFileKeyForOption(QString name) const
 {
     const QString option = QLatin1Char('/') + name;
@@ -303,7 +311,10 @@ bool CLegacyOptions::resolveUseLocationPath(const QString &fileName) const
             break;
         QString location = m_arguments.at(i + 1);
         location.remove(QLatin1Char('"'));
-        candidates.append(location + QLatin1Char('/') + fileName);
+        location = locationOfWord(location);
+        // An empty location (a "." without PWD) names the working directory, as it does
+        // for the pre-scan, not the root of the file system.
+        candidates.append(location.isEmpty() ? fileName : location + QLatin1Char('/') + fileName);
     }
     if (candidates.isEmpty()) {
         QDir parent = QDir::current();

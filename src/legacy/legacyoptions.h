@@ -56,6 +56,8 @@ public:
     static QString normalizeWhitespace(QString line);
     static QString stripEnclosing(QString text, const QString &open, const QString &close);
     void resolveAlias(QString &name) const;
+    // A location word as a folder: "." stands for PWD (empty when PWD is unset).
+    static QString locationOfWord(const QString &location);
     // The upper-cased input-file key of an option, flag keys first; empty when none.
     QString inputFileKeyForOption(QString name) const;
     bool isInstallSetOption() const;

@@ -70,8 +70,7 @@ void CLegacyOptions::handleLocationOption(const QString &name, QString value, CL
         m_useLocationSeen = true;
         if (startsBadly(value))
             refuse(fillPlaceholders(CGlobal::g_strings.getError(ERR_123), {shownName}));
-        if (value == QLatin1String("."))
-            value = QString::fromLocal8Bit(qgetenv("PWD"));
+        value = locationOfWord(value);
         m_locationGiven = true;
         fileRecord(executor,
                    {&E::m_baselineOptions, &E::m_targetOptions, &E::m_reportOptions, &E::m_groupOptions},

@@ -236,6 +236,8 @@ TEST(LegacyLocation, FilesAreFoundDirectlyUnderAGivenLocationOrBesideTheWorkingD
         QStringList arguments;
         QString file;
         bool found;
+        // PWD for the row; unset when empty.
+        QString pwd = QString();
     } rows[] = {
         {"direct", {}, base + QStringLiteral("/loc/comp.xml"), true},
         {"quoted location", {"/use_location", '"' + base + "/loc\""}, QStringLiteral("comp.xml"), true},
@@ -243,11 +245,26 @@ TEST(LegacyLocation, FilesAreFoundDirectlyUnderAGivenLocationOrBesideTheWorkingD
         {"parent fallback", {}, QStringLiteral("parent.xml"), true},
         {"a given location, no fallback", {"/use_location", base + "/empty"}, QStringLiteral("parent.xml"), false},
         {"nowhere", {}, QStringLiteral("comp.xml"), false},
+        // "." is the folder the user started from, not the working directory.
+        {"dot is PWD", {"/use_location", "."}, QStringLiteral("comp.xml"), true, base + QStringLiteral("/loc")},
+        {"quoted dot", {"/use_location", "\".\""}, QStringLiteral("comp.xml"), true, base + QStringLiteral("/loc")},
+        {"dot, the file elsewhere", {"/use_location", "."}, QStringLiteral("comp.xml"), false,
+         base + QStringLiteral("/empty")},
+        {"dot without PWD, no fallback", {"/use_location", "."}, QStringLiteral("parent.xml"), false},
     };
+    const QByteArray previousPwd = qgetenv("PWD");
     for (const auto &row : rows) {
+        if (row.pwd.isEmpty())
+            qunsetenv("PWD");
+        else
+            qputenv("PWD", row.pwd.toLocal8Bit());
         CLegacyOptions parser;
         parser.m_arguments = row.arguments;
         EXPECT_EQ(parser.resolveUseLocationPath(row.file), row.found) << row.name;
     }
+    if (previousPwd.isNull())
+        qunsetenv("PWD");
+    else
+        qputenv("PWD", previousPwd);
     QDir::setCurrent(previous);
 }
