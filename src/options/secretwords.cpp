@@ -30,10 +30,12 @@ bool CSecretWords::isSecretKey(const QString &key)
     QString lowered = key.trimmed().toLower();
     while (lowered.startsWith(QLatin1Char('-')) || lowered.startsWith(QLatin1Char('/')))
         lowered.remove(0, 1);
-    // "_enable" covers the switch enable passwords; "key" the encryption keys. Key-file
+    // "_enable" covers the switch enable passwords; "key" the encryption keys; "pwd" the
+    // legacy input-file keys and aliases of passwords ("pwd", "ebrinpwd", "uncpwd"). Key-file
     // paths ("privatekeyfile", "sshkeyfile_location") hold no secret and stay readable.
     return lowered.contains(QLatin1String("password")) || lowered.contains(QLatin1String("passphrase"))
-           || lowered.contains(QLatin1String("passwd")) || lowered.endsWith(QLatin1String("_enable"))
+           || lowered.contains(QLatin1String("passwd")) || lowered.endsWith(QLatin1String("pwd"))
+           || lowered.endsWith(QLatin1String("_enable"))
            || lowered == QLatin1String("key") || lowered.endsWith(QLatin1String("_key"))
            || lowered.contains(QLatin1String("secret")) || lowered.contains(QLatin1String("token"));
 }

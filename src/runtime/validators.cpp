@@ -9,6 +9,7 @@
 
 #include "datamodel/tarvobinexception.h"
 #include "messages/textfill.h"
+#include "options/secretwords.h"
 
 namespace TarvoBinary {
 
@@ -179,7 +180,8 @@ bool CGlobal::resolveInputFilePath(QString &path)
 
     if (QFileInfo::exists(path))
         return true;
-    reportError(fillPlaceholders(g_strings.getError(ERR_166), {path}));
+    // The word may be a switch with its secret, typed where the file name was expected.
+    reportError(fillPlaceholders(g_strings.getError(ERR_166), {CSecretWords::forMessage(path)}));
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "builtparser.h"
 #include "legacy/legacyoptions.h"
+#include "options/secretwords.h"
 
 using namespace TarvoBinary;
 
@@ -125,6 +126,25 @@ TEST(LegacyVocabulary, EachCategoryHoldsExactlyTheNumbersOfItsRange)
         total += list->size();
     }
     EXPECT_EQ(total, 102);
+}
+
+// A word a message names is masked by its key; every other name of a secret option (an
+// alias, an input-file key such as "pwd") must be a secret name too.
+TEST(LegacyVocabulary, EveryNameOfASecretOptionIsASecretName)
+{
+    CBuiltParser parser;
+    parser.buildInputFileKeyMaps();
+    for (auto it = parser.m_aliases.constBegin(); it != parser.m_aliases.constEnd(); ++it) {
+        if (CSecretWords::isSecretKey(it.value())) {
+            EXPECT_TRUE(CSecretWords::isSecretKey(it.key())) << it.key().toStdString();
+        }
+    }
+    for (auto it = parser.m_inputFileValueKeys.constBegin(); it != parser.m_inputFileValueKeys.constEnd(); ++it) {
+        if (CSecretWords::isSecretKey(it.value())) {
+            EXPECT_TRUE(CSecretWords::isSecretKey(it.key())) << it.key().toStdString();
+        }
+    }
+    EXPECT_TRUE(CSecretWords::isSecretKey(QStringLiteral("pwd")));
 }
 
 TEST(LegacyVocabulary, BuildingAgainFillsOnlyWhatIsEmpty)

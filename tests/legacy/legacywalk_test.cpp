@@ -209,6 +209,9 @@ TEST(LegacyMessages, SecretsInNamedWordsAreMasked)
         {"/encryption_key:x", "/encryption_key:********"},
         {"/switch_enable:S3cret", "/switch_enable:********"},
         {"passphrase=S3cret", "passphrase=********"},
+        // An input-file key of a secret typed as a switch.
+        {"/pwd=S3cret", "/pwd=********"},
+        {"-PWD:S3cret", "-PWD:********"},
         {"/target=host1", "/target=host1"},
         {"/FOO", "/FOO"},
     };

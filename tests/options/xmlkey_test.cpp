@@ -63,6 +63,10 @@ TEST(SecretWords, SecretKeysAreMasked)
         {"encryption_key=12345678", "encryption_key=********"},
         {"switch_enable=e", "switch_enable=********"},
         {"unc_password=x=y", "unc_password=********"},
+        // The legacy input-file keys and aliases of passwords.
+        {"pwd=S3cret", "pwd=********"},
+        {"/EBRINPWD:S3cret", "/EBRINPWD:********"},
+        {"/tmp/bb/tarvo/x64/pwd=S3cret", "/tmp/bb/tarvo/x64/pwd=********"},
         {"user=a=b", "user=a=b"},
         {"privatekeyfile=/k", "privatekeyfile=/k"},
         {"sshkeyfile_location=/k", "sshkeyfile_location=/k"},

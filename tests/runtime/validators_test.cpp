@@ -253,6 +253,8 @@ TEST_F(InputFilePath, Resolution)
         QString path;
         bool found;
         QString after;
+        // What error 166 names, when not the path itself.
+        QString shown = QString();
     } rows[] = {
         {"bare name", QStringLiteral("input.txt"), true, current + QStringLiteral("/input.txt")},
         {"relative with folder", QStringLiteral("sub/input.txt"), true, QStringLiteral("sub/input.txt")},
@@ -261,6 +263,11 @@ TEST_F(InputFilePath, Resolution)
         {"empty", QString(), true, QString()},
         {"missing bare name", QStringLiteral("gone.txt"), false, current + QStringLiteral("/gone.txt")},
         {"missing with folder", QStringLiteral("sub/gone.txt"), false, QStringLiteral("sub/gone.txt")},
+        // A switch typed where the file was expected shows no secret.
+        {"secret switch", QStringLiteral("/password:S3cret"), false, QStringLiteral("/password:S3cret"),
+         QStringLiteral("/password:********")},
+        {"secret bare word", QStringLiteral("pwd=S3cret"), false, current + QStringLiteral("/pwd=S3cret"),
+         current + QStringLiteral("/pwd=********")},
     };
     for (const auto &row : rows) {
         QString path = row.path;
@@ -271,7 +278,9 @@ TEST_F(InputFilePath, Resolution)
         if (row.found)
             EXPECT_EQ(printed, "") << row.name;
         else
-            EXPECT_EQ(printed, QStringLiteral("Error: \"%1\" does not exist\n").arg(row.after).toStdString())
+            EXPECT_EQ(printed, QStringLiteral("Error: \"%1\" does not exist\n")
+                                   .arg(row.shown.isEmpty() ? row.after : row.shown)
+                                   .toStdString())
                 << row.name;
     }
 }
