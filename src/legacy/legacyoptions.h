@@ -119,6 +119,10 @@ public:
     // value keys; a key the chosen map lacks is error 190. "/save_install_set" turns
     // "No" into "No_Default".
     QString optionForInputFileKey(const QString &key, QString &value);
+    // The key as error 190 names it: up to its first blank or ":" (a line "pwd: secret"
+    // shows its key alone), upper-cased, at most 64 characters and then "...", each
+    // control character as "?".
+    static QString keyForMessage(const QString &key);
     // A comma-separated value appended as one option word and value per item; false when
     // the value is no list (or one of the keys whose values pass whole).
     bool expandCommaList(const QString &key, const QString &value);

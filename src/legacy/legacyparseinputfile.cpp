@@ -67,16 +67,6 @@ void splitLine(const QString &line, QString &key, QString &value)
     value = equals < 0 ? QString() : line.mid(equals + 1).trimmed();
 }
 
-// The key as error 190 names it: up to its first blank or ":", so that a line such as
-// "pwd: secret" shows no more than its key.
-QString keyForMessage(const QString &key)
-{
-    int end = 0;
-    while (end < key.size() && key.at(end) != QLatin1Char(' ') && key.at(end) != QLatin1Char(':'))
-        ++end;
-    return key.left(end).toUpper();
-}
-
 // A malformed or refused section: the error and the pointer to the legacy help.
 int refuseSection(ErrorNumber error)
 {
@@ -144,6 +134,30 @@ int readComponentSection(const QString &header, QTextStream &stream, CLegacyComm
 }
 
 } // namespace
+
+QString CLegacyOptions::keyForMessage(const QString &key)
+{
+    // A line of a binary file or one of many megabytes is no key a terminal should get.
+    const int shownLength = 64;
+    QString shown;
+    int length = 0;
+    for (int i = 0; i < key.size(); ++i) {
+        const QChar c = key.at(i);
+        if (c == QLatin1Char(' ') || c == QLatin1Char(':'))
+            break;
+        if (length == shownLength)
+            return shown.toUpper() + QStringLiteral("...");
+        ++length;
+        if (c.isHighSurrogate() && i + 1 < key.size() && key.at(i + 1).isLowSurrogate()) {
+            shown.append(c).append(key.at(++i));
+            continue;
+        }
+        const QChar::Category category = c.category();
+        shown.append(category == QChar::Other_Control || category == QChar::Other_Surrogate ? QChar(QLatin1Char('?'))
+                                                                                              : c);
+    }
+    return shown.toUpper();
+}
 
 QString CLegacyOptions::optionForInputFileKey(const QString &key, QString &value)
 {

@@ -130,6 +130,34 @@ TEST(LegacyInputFileKeys, AKeyTheChosenMapLacksEndsTheRun)
     }
 }
 
+TEST(LegacyInputFileKeys, AnUnknownKeyIsNamedShortAndPrintable)
+{
+    const QString sixtyFour = QString(64, QLatin1Char('k'));
+    const struct
+    {
+        const char *name;
+        QString key;
+        QString shown;
+    } rows[] = {
+        {"plain", QStringLiteral("dryrun"), QStringLiteral("DRYRUN")},
+        {"up to a blank", QStringLiteral("pwd secret"), QStringLiteral("PWD")},
+        {"up to a colon", QStringLiteral("pwd:secret"), QStringLiteral("PWD")},
+        {"control characters", QStringLiteral("\x1b[31mkey\x07\x7f"), QStringLiteral("?[31MKEY??")},
+        {"a zero and a C1 control", QStringLiteral("a") + QChar(0) + QLatin1Char('b') + QChar(0x9b), QStringLiteral("A?B?")},
+        {"exactly 64", sixtyFour, sixtyFour.toUpper()},
+        {"65", sixtyFour + QLatin1Char('x'), sixtyFour.toUpper() + QStringLiteral("...")},
+        {"long, then a blank", sixtyFour + QStringLiteral("xyz secret"), sixtyFour.toUpper() + QStringLiteral("...")},
+        {"64 before a blank", sixtyFour + QStringLiteral(" secret"), sixtyFour.toUpper()},
+        // A character beyond the first plane counts once and is never split.
+        {"a pair counts once", QString(63, QLatin1Char('k')) + QStringLiteral("\U0001F600x"),
+         QString(63, QLatin1Char('K')) + QStringLiteral("\U0001F600...")},
+        {"a lone surrogate", QString(QChar(0xD800)) + QLatin1Char('k'), QStringLiteral("?K")},
+        {"empty", QString(), QString()},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(CLegacyOptions::keyForMessage(row.key), row.shown) << row.name;
+}
+
 TEST(LegacyInputFileKeys, BackwardLookupGivesTheFirstKeyInKeyOrder)
 {
     CInputFileParser parser;
