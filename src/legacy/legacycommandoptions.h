@@ -135,7 +135,9 @@ public:
     // path and sets body to the stub naming its key: 0; 4 (body unchanged) on any failure.
     int writePayloadFile(const JSharedPtr &payload, const QString &path, QByteArray &body);
     // Prints and logs a transfer's result with the caller's text; true only for success.
-    bool reportHttpError(int result, const QString &text);
+    // After a successful transfer the text is the engine's refusal: printed when verbose,
+    // logged at ERROR, or at INFO when the step goes on all the same (stepFails false).
+    bool reportHttpError(int result, const QString &text, bool stepFails = true);
     // Polls the task of m_complexId until "command_status" is 0 and gives its last reply;
     // ends the process when the engine stops answering.
     JSharedPtr waitForCommandStatus(bool reportQueuedTasks);

@@ -89,8 +89,11 @@ void CLegacyCommandOptions::configureComponents()
         return;
     bool found = false;
     if (reply->getInt(QStringLiteral("jcode"), found) != 0) {
-        reportHttpError(transfer, fillPlaceholders(QStringLiteral("Configure Components - %1 "),
-                                                   {reply->getString(QStringLiteral("jmessage"), found)}));
+        // The next component is sent all the same: a refusal here fails no step.
+        reportHttpError(transfer,
+                        fillPlaceholders(QStringLiteral("Configure Components - %1 "),
+                                         {reply->getString(QStringLiteral("jmessage"), found)}),
+                        false);
         return;
     }
     LEGACY_SAY_VERBOSE(*this, 0, QStringLiteral("Components configuration successfully."));

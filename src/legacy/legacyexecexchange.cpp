@@ -7,6 +7,7 @@
 #include "commands/payloadfile.h"
 #include "commands/replytext.h"
 #include "engine/engineaddress.h"
+#include "engine/engineprocess.h"
 #include "legacy/legacyexecsay.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
@@ -15,14 +16,13 @@ namespace TarvoBinary {
 
 namespace {
 
-const char k_serviceName[] = "tarvo_service_x64";
 // A sixth failed poll with the engine up, or a twelfth with it gone, ends the run.
 const int k_failuresWithEngineUp = 4;
 const int k_retriesWithEngineDown = 10;
 
 bool serviceRunning()
 {
-    return CGlobal::isProcessRunning(QLatin1String(k_serviceName));
+    return CGlobal::isProcessRunning(QLatin1String(k_engineProgramName));
 }
 
 struct CResultPhrase
@@ -70,12 +70,11 @@ int CLegacyCommandOptions::writePayloadFile(const JSharedPtr &payload, const QSt
     return 0;
 }
 
-bool CLegacyCommandOptions::reportHttpError(int result, const QString &text)
+bool CLegacyCommandOptions::reportHttpError(int result, const QString &text, bool stepFails)
 {
     if (result == CHttpConnection::Success) {
-        if (m_verbose)
-            CGlobal::printToConsole(text + QLatin1Char('\n'));
-        TARVO_LOG(0, text);
+        // An engine that answered and refused: a failure all the same when it ends the step.
+        LEGACY_SAY_VERBOSE(*this, stepFails ? 2 : 0, text);
         return true;
     }
     QString message = text + QLatin1String(k_otherFailurePhrase);

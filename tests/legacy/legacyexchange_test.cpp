@@ -57,6 +57,13 @@ QString valueAt(JSharedPtr tree, const QString &path)
     return tree ? tree->getString(segments.last(), found) : QStringLiteral("(none)");
 }
 
+// One log line holds the text, and it is at that level ("[ERROR]").
+bool loggedOnceAt(const QString &log, const char *level, const QString &text)
+{
+    const QStringList lines = log.split(QLatin1Char('\n')).filter(text);
+    return lines.size() == 1 && lines.first().startsWith(QLatin1String(level));
+}
+
 class LegacyExchangeTest : public ::testing::Test
 {
 protected:
@@ -104,35 +111,43 @@ TEST(LegacyExchangeAddress, BaseAddressFromHostPortAndSession)
     }
 }
 
+// After a successful transfer the text is the engine's refusal: printed only when verbose,
+// logged at ERROR unless the step goes on all the same.
 TEST(LegacyExchangeReport, EachResultItsTextAndAnswer)
 {
     const struct {
         int result;
         bool verbose;
+        bool stepFails;
         const char *console;
         bool answer;
+        const char *level;
     } rows[] = {
-        {0, false, "", true},
-        {0, true, "Add - x\n", true},
-        {1, false, "Add - x : Failed due to the requested URL is invalid.\n", false},
-        {2, false, "Add - x : Failed due to the error specific to HTTP error.\n", false},
-        {3, false, "Add - x : Failed due to the error specific to Http connect error.\n", false},
-        {4, false, "Add - x : Failed due to the error  specific to Internal Server Error.\n", false},
-        {5, false, "Add - x : Failed due to time-out.\n", false},
-        {6, false, "Add - x: Failed due to the specific to UnknownError.\n", false},
-        {7, false, "Add - x: Failed due to the specific to UnknownError.\n", false},
-        {-1, true, "Add - x: Failed due to the specific to UnknownError.\n", false},
+        {0, false, true, "", true, "[ERROR]"},
+        {0, true, true, "Add - x\n", true, "[ERROR]"},
+        {0, true, false, "Add - x\n", true, "[INFO]"},
+        {0, false, false, "", true, "[INFO]"},
+        {1, false, true, "Add - x : Failed due to the requested URL is invalid.\n", false, "[ERROR]"},
+        {2, false, true, "Add - x : Failed due to the error specific to HTTP error.\n", false, "[ERROR]"},
+        {3, false, true, "Add - x : Failed due to the error specific to Http connect error.\n", false, "[ERROR]"},
+        {4, false, true, "Add - x : Failed due to the error  specific to Internal Server Error.\n", false, "[ERROR]"},
+        {5, false, true, "Add - x : Failed due to time-out.\n", false, "[ERROR]"},
+        {6, false, true, "Add - x: Failed due to the specific to UnknownError.\n", false, "[ERROR]"},
+        {7, false, true, "Add - x: Failed due to the specific to UnknownError.\n", false, "[ERROR]"},
+        {-1, true, true, "Add - x: Failed due to the specific to UnknownError.\n", false, "[ERROR]"},
+        {3, false, false, "Add - x : Failed due to the error specific to Http connect error.\n", false, "[ERROR]"},
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.result << (row.verbose ? " verbose" : "") << (row.stepFails ? "" : " step goes on"));
         runtimetest::ProgramLog log;
         CLegacyCommandOptions executor;
         executor.setVerbose(row.verbose);
         bool answer = !row.answer;
-        const QString out = testsupport::captured([&] { answer = executor.reportHttpError(row.result, QStringLiteral("Add - x")); });
-        EXPECT_EQ(out, QLatin1String(row.console)) << row.result;
-        EXPECT_EQ(answer, row.answer) << row.result;
-        EXPECT_TRUE(log.text().contains(row.answer ? QStringLiteral("INFO") : QStringLiteral("ERROR"))) << row.result;
-        EXPECT_TRUE(log.text().contains(QStringLiteral("Add - x"))) << row.result;
+        const QString out = testsupport::captured(
+            [&] { answer = executor.reportHttpError(row.result, QStringLiteral("Add - x"), row.stepFails); });
+        EXPECT_EQ(out, QLatin1String(row.console));
+        EXPECT_EQ(answer, row.answer);
+        EXPECT_TRUE(loggedOnceAt(log.text(), row.level, QStringLiteral("Add - x"))) << log.text().toStdString();
     }
 }
 
@@ -400,6 +415,43 @@ TEST_F(LegacyExchangeTest, UnansweredCommandFailsTheStep)
     EXPECT_FALSE(done);
     EXPECT_EQ(out, QStringLiteral("Add -   : Failed due to the error specific to Http connect error.\n"));
     EXPECT_TRUE(m_executor.m_baselineIds.isEmpty());
+}
+
+// An engine that answers and refuses: the refusal that fails its step is logged as an
+// error, the refused component configuration, after which the run goes on, as information.
+TEST_F(LegacyExchangeTest, RefusalsLoggedAtTheWeightOfTheirStep)
+{
+    const QJsonArray refused{QJsonObject{{"body", "<japi><jcode>12</jcode><jmessage>Busy.</jmessage></japi>"}}};
+    ASSERT_TRUE(m_bed.startStandin(QJsonObject{
+        {"login", QJsonObject{{"session_id", "s1"}}},
+        {"routes", QJsonArray{route("POST", "/Session/s1/complex/add", refused),
+                              route("POST", "/Session/s1/baseline/location/201/bundle/101/updatecompcfgdatafrominputfile", refused)}}}));
+    ASSERT_TRUE(legacytest::loggedIn(m_bed, m_executor));
+    m_executor.m_baselineOptions = {{"use_location", "/loc/a"}};
+    m_executor.m_baselineIds = QStringList{QStringLiteral("101")};
+    m_executor.m_locationIds = QStringList{QStringLiteral("201")};
+    m_executor.m_componentConfigOptions = {CLegacyOptionRecord("orvaneplovanloginpasswd", "")};
+    m_executor.m_componentConfigOptions.first().component = QStringLiteral("nic");
+    m_executor.m_componentConfigOptions.first().data = QStringLiteral("x");
+    const struct {
+        const char *name;
+        int step;
+        bool result;
+        const char *level;
+        const char *text;
+    } rows[] = {
+        {"refused baselines", CLegacyCommandOptions::AddBaselines, false, "[ERROR]", "Add - Busy."},
+        {"refused configuration", CLegacyCommandOptions::ConfigureComponents, true, "[INFO]", "Configure Components - Busy."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        runtimetest::ProgramLog log;
+        bool result = !row.result;
+        const QString out = testsupport::captured([&] { result = m_executor.executeCommand(row.step, JSharedPtr(), QString()); });
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(out, QString());
+        EXPECT_TRUE(loggedOnceAt(log.text(), row.level, QLatin1String(row.text))) << log.text().toStdString();
+    }
 }
 
 TEST_F(LegacyExchangeTest, ComponentConfigurationGoesToTheFirstBaselineWithoutAWait)
