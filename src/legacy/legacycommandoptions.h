@@ -154,7 +154,8 @@ public:
     static void countFailedPoll(CFailedPolls &failures);
     // Ends the process when the engine service is gone.
     void checkServiceRunning();
-    // Takes the first record of the node out of the report and component lists.
+    // Takes the first record of the node out of the report and component lists; an empty
+    // node text takes none.
     void dropTarget(const QString &node);
     // Writes m_payload into the payload file and posts its stub to the command word; see
     // postCommand. Null, writeFailure told, when the file cannot be written.

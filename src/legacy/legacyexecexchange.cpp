@@ -217,6 +217,10 @@ void CLegacyCommandOptions::checkServiceRunning()
 
 void CLegacyCommandOptions::dropTarget(const QString &node)
 {
+    // A node the reply did not name is none of the records; an empty value would match an
+    // option such as a report's instead.
+    if (node.isEmpty())
+        return;
     removeFirstWithValue(m_reportOptions, node);
     removeFirstWithValue(m_componentOptions, node);
 }

@@ -210,6 +210,27 @@ TEST(LegacyExchangeDrop, FirstExactValueLeavesReportAndComponentListsOnly)
     EXPECT_EQ(executor.m_reportOptions.size(), 2);
 }
 
+// A failed node the reply named no address for is no record: the report and other options
+// of empty value stay.
+TEST(LegacyExchangeDrop, EmptyNodeTextRemovesNothing)
+{
+    CLegacyCommandOptions executor;
+    const CLegacyRecordList reports = {{"report", ""}, {"inventory_report", ""}, {"target", ""}, {"target", "h1"}};
+    const CLegacyRecordList components = {{"stage_only", ""}, {"target", ""}, {"target", "h1"}};
+    executor.m_reportOptions = reports;
+    executor.m_componentOptions = components;
+    executor.dropTarget(QString());
+    executor.dropTarget(QStringLiteral(""));
+    const auto values = [](const CLegacyRecordList &records) {
+        QStringList list;
+        for (const CLegacyOptionRecord &record : records)
+            list << record.name + QLatin1Char('=') + record.value;
+        return list;
+    };
+    EXPECT_EQ(values(executor.m_reportOptions), values(reports));
+    EXPECT_EQ(values(executor.m_componentOptions), values(components));
+}
+
 // Five failed polls, an answer, five more and the end: the count starts again after an
 // answer, and unreadable or status-less replies keep the poll going.
 TEST_F(LegacyExchangeTest, FailuresCountSinceTheLastAnsweredPoll)
