@@ -139,7 +139,8 @@ public:
     // logged at ERROR, or at INFO when the step goes on all the same (stepFails false).
     bool reportHttpError(int result, const QString &text, bool stepFails = true);
     // Polls the task of m_complexId until "command_status" is 0 and gives its last reply;
-    // ends the process when the engine stops answering.
+    // ends the process when the engine stops answering. An empty or unreadable status
+    // reply counts as a failed poll.
     JSharedPtr waitForCommandStatus(bool reportQueuedTasks);
     // The engine-liveness counts of one status poll loop.
     struct CFailedPolls
@@ -149,8 +150,8 @@ public:
         // Failed polls with the engine process gone, over the whole loop.
         int withEngineDown = 0;
     };
-    // One status poll whose transfer failed: ends the process once the engine is taken
-    // for gone, else counts it, waiting first when the engine process is gone.
+    // One status poll that got no status: ends the process once the engine is taken for
+    // gone, else counts it, waiting first when the engine process is gone.
     static void countFailedPoll(CFailedPolls &failures);
     // Ends the process when the engine service is gone.
     void checkServiceRunning();

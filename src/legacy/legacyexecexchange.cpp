@@ -119,31 +119,32 @@ JSharedPtr CLegacyCommandOptions::waitForCommandStatus(bool reportQueuedTasks)
     for (;;) {
         QByteArray reply;
         const int transfer = m_connection.sendGetRequest(statusUrl, QByteArray(), &reply);
-        if (transfer != CHttpConnection::Success) {
+        // A reply that tells no status is no answer, or an engine saying only that would be
+        // polled for ever.
+        const JSharedPtr tree = transfer == CHttpConnection::Success ? readReplyTree(reply) : JSharedPtr();
+        if (!tree) {
             countFailedPoll(failures);
         } else {
-            result = readReplyTree(reply);
-            if (result) {
-                bool found = false;
-                if (reportQueuedTasks && !queuedTaskReported && result->contains(QStringLiteral("nodes"))) {
-                    const JSharedPtr nodes = result->getIntent(QStringLiteral("nodes"), found);
-                    if (nodes && nodes->contains(QStringLiteral("node"))) {
-                        nodes->toList(QStringLiteral("node"));
-                        for (const JSharedPtr &node : nodes->getIntentList(QStringLiteral("node"), found)) {
-                            if (!node
-                                || node->getString(QStringLiteral("node_state"), found)
-                                           .compare(QLatin1String("VEMRA_TASK_INPROGRESS"), Qt::CaseInsensitive)
-                                       != 0)
-                                continue;
-                            TARVO_SAY(0, fillPlaceholders(CGlobal::g_strings.getInfo(INFO_54),
-                                                          {node->getString(QStringLiteral("ip"), found)}));
-                            queuedTaskReported = true;
-                            break;
-                        }
+            result = tree;
+            bool found = false;
+            if (reportQueuedTasks && !queuedTaskReported && result->contains(QStringLiteral("nodes"))) {
+                const JSharedPtr nodes = result->getIntent(QStringLiteral("nodes"), found);
+                if (nodes && nodes->contains(QStringLiteral("node"))) {
+                    nodes->toList(QStringLiteral("node"));
+                    for (const JSharedPtr &node : nodes->getIntentList(QStringLiteral("node"), found)) {
+                        if (!node
+                            || node->getString(QStringLiteral("node_state"), found)
+                                       .compare(QLatin1String("VEMRA_TASK_INPROGRESS"), Qt::CaseInsensitive)
+                                   != 0)
+                            continue;
+                        TARVO_SAY(0, fillPlaceholders(CGlobal::g_strings.getInfo(INFO_54),
+                                                      {node->getString(QStringLiteral("ip"), found)}));
+                        queuedTaskReported = true;
+                        break;
                     }
                 }
-                taskStatus = result->getInt(QStringLiteral("command_status"), found);
             }
+            taskStatus = result->getInt(QStringLiteral("command_status"), found);
             failures.withEngineUp = 0;
         }
         CGlobal::waitMs(g_statusPollWaitMs);

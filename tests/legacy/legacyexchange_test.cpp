@@ -231,17 +231,29 @@ TEST(LegacyExchangeDrop, EmptyNodeTextRemovesNothing)
     EXPECT_EQ(values(executor.m_componentOptions), values(components));
 }
 
-// Five failed polls, an answer, five more and the end: the count starts again after an
-// answer, and unreadable or status-less replies keep the poll going.
+// Polls that got no status: no reply at all, or a reply that tells none.
+const struct {
+    const char *name;
+    QJsonObject reply;
+} k_noStatus[] = {
+    {"no reply", noAnswer()},
+    {"empty reply", QJsonObject{{"body", ""}}},
+    {"not xml", QJsonObject{{"body", "not xml"}}},
+    {"cut-off xml", QJsonObject{{"body", "<japi><jcode>0</jcode><command_status>0"}}},
+    {"nul first", QJsonObject{{"body", QChar(0) + QStringLiteral("<japi><command_status>0</command_status></japi>")}}},
+};
+
+// Five polls without a status, an answer, five more and the end: the count starts again
+// after an answer, and a readable reply without "command_status" keeps the poll going.
 TEST_F(LegacyExchangeTest, FailuresCountSinceTheLastAnsweredPoll)
 {
     CExchangeSeams seams(engineUp);
     QJsonArray replies;
     for (int i = 0; i < 5; ++i)
-        replies.append(noAnswer());
-    replies.append(QJsonObject{{"body", "not xml"}});
+        replies.append(k_noStatus[i].reply);
+    replies.append(statusReply(1));
     for (int i = 0; i < 5; ++i)
-        replies.append(noAnswer());
+        replies.append(k_noStatus[4 - i].reply);
     replies.append(QJsonObject{{"body", "<japi><jcode>0</jcode></japi>"}});
     replies.append(statusReply(2));
     replies.append(statusReply(0));
@@ -260,32 +272,42 @@ TEST_F(LegacyExchangeTest, FailuresCountSinceTheLastAnsweredPoll)
     }
 }
 
+// Each kind of poll without a status, five before an answer and then only that: the sixth
+// after the answer ends the run.
 TEST_F(LegacyExchangeTest, SixthFailureWithTheEngineUpEndsTheRun)
 {
-    QJsonArray replies;
-    for (int i = 0; i < 5; ++i)
-        replies.append(noAnswer());
-    replies.append(statusReply(1));
-    replies.append(noAnswer());
-    ASSERT_TRUE(startWithStatusReplies(replies));
-    EXPECT_EXIT(
-        {
-            CExchangeSeams seams(engineUp);
-            m_executor.waitForCommandStatus(false);
-        },
-        testing::ExitedWithCode(255), "");
+    for (const auto &row : k_noStatus) {
+        SCOPED_TRACE(row.name);
+        CEngineTestBed bed;
+        m_executor.m_sslPort = QString::number(bed.port());
+        m_executor.setSessionId(QStringLiteral("s1"));
+        QJsonArray replies;
+        for (int i = 0; i < 5; ++i)
+            replies.append(row.reply);
+        replies.append(statusReply(1));
+        replies.append(row.reply);
+        ASSERT_TRUE(bed.startStandin(
+            QJsonObject{{"routes", QJsonArray{route("GET", "/Session/s1/complex/t1/getstatus", replies)}}}));
+        EXPECT_EXIT(
+            {
+                CExchangeSeams seams(engineUp);
+                m_executor.waitForCommandStatus(false);
+            },
+            testing::ExitedWithCode(255), "");
+        EXPECT_EQ(bed.requests().size(), 12);
+    }
 }
 
-// With the engine gone every failed poll is retried, answered polls in between or not;
-// the twelfth ends the run.
+// With the engine gone every poll without a status is retried, answered polls in between
+// or not; the twelfth ends the run.
 TEST_F(LegacyExchangeTest, TwelfthFailureWithTheEngineGoneEndsTheRun)
 {
     QJsonArray replies;
     for (int i = 0; i < 11; ++i) {
-        replies.append(noAnswer());
+        replies.append(k_noStatus[i % 5].reply);
         replies.append(statusReply(1));
     }
-    replies.append(noAnswer());
+    replies.append(QJsonObject{{"body", "not xml"}});
     ASSERT_TRUE(startWithStatusReplies(replies));
     {
         // Made before the child forks: the child ends without running destructors.
