@@ -207,8 +207,7 @@ void CLogger::log(QString filenameid, int type, QByteArray sourceFile, int line,
     const QString threadDetail = QStringLiteral("Thread id: %1").arg(qulonglong(pthread_self()));
     const QString fileDetail =
         QFileInfo(QString::fromUtf8(sourceFile)).fileName() + QLatin1Char(':') + QString::number(line);
-    emit postToWorker(filenameid, levelName(type), QDateTime::currentDateTime(), fileDetail, threadDetail,
-                      message, velkLog);
+    emit postToWorker(filenameid, levelName(type), m_clock.now(), fileDetail, threadDetail, message, velkLog);
 }
 
 void CLogger::disconnectWorker()

@@ -6,6 +6,8 @@
 #include <QRecursiveMutex>
 #include <QString>
 
+#include "runtime/loggerclock.h"
+
 class QFile;
 class QThread;
 class CLoggerPrivate;
@@ -57,4 +59,6 @@ private:
     int m_columnWidth[2] = {33, 90};
     bool m_debug = false;
     QRecursiveMutex m_mutex;
+    // Read and advanced under the mutex.
+    CLoggerClock m_clock;
 };

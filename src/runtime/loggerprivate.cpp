@@ -1,10 +1,10 @@
 #include "runtime/loggerprivate.h"
 
 #include "buildversion.h"
+#include "runtime/loggerclock.h"
 
 #include <QAbstractEventDispatcher>
 #include <QFile>
-#include <QLocale>
 #include <QThread>
 
 #include <fcntl.h>
@@ -95,7 +95,7 @@ void CLoggerPrivate::setColumnWidth(int index, int width)
 QString CLoggerPrivate::formatTime(const QDateTime &time)
 {
     // Month names and am/pm in English whatever the machine's locale.
-    return QLocale::c().toString(time, QStringLiteral("MMM-dd-yyyy hh:mm:ss:zzz ap"));
+    return CLoggerClock::format(time);
 }
 
 QStringList CLoggerPrivate::wrapText(QString text, int width, bool boxed)
