@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QMetaType>
 #include <QMutexLocker>
 #include <QPointer>
@@ -204,9 +203,19 @@ void CLogger::log(QString filenameid, int type, QByteArray sourceFile, int line,
     QMutexLocker locker(&m_mutex);
     if (!mp_private)
         return;
-    const QString threadDetail = QStringLiteral("Thread id: %1").arg(qulonglong(pthread_self()));
+    // The line layout never writes the thread detail: it is made only for the others.
+    const QString threadDetail = mp_private->writesThreadDetail()
+                                     ? QStringLiteral("Thread id: %1").arg(qulonglong(pthread_self()))
+                                     : QString();
+    // The name read as UTF-8 up to a zero byte, and of it what QFileInfo::fileName gives,
+    // the part after the last "/"; TARVO_LOG hands over that part already.
+    const char *const path = sourceFile.constData();
+    const char *const end = path + qstrnlen(path, uint(sourceFile.size()));
+    const char *name = end;
+    while (name > path && name[-1] != '/')
+        --name;
     const QString fileDetail =
-        QFileInfo(QString::fromUtf8(sourceFile)).fileName() + QLatin1Char(':') + QString::number(line);
+        QString::fromUtf8(name, int(end - name)) + QLatin1Char(':') + QString::number(line);
     emit postToWorker(filenameid, levelName(type), m_clock.now(), fileDetail, threadDetail, message, velkLog);
 }
 

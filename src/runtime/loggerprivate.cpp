@@ -5,7 +5,14 @@
 
 #include <QAbstractEventDispatcher>
 #include <QFile>
+#include <QStringView>
 #include <QThread>
+
+#include <initializer_list>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,14 +54,70 @@ void forEachPiece(const QString &text, int n, F take)
     }
 }
 
-// The entry's header, then the message's pieces one a line, in UTF-8: a message of many
-// megabytes is never held twice in UTF-16.
-QByteArray wrappedEntry(const QString &header, const QString &message, int width)
+// Appends the text in UTF-8, the bytes QString::toUtf8 gives (a lone surrogate becomes
+// "?"), straight into the entry instead of into a buffer of its own.
+void appendUtf8(QByteArray &out, QStringView text)
 {
-    QByteArray entry = header.toUtf8();
-    entry.reserve(entry.size() + message.size() + message.size() / width + 2);
+    const ushort *src = reinterpret_cast<const ushort *>(text.data());
+    const ushort *const end = src + text.size();
+    int used = out.size();
+    out.resize(used + int(text.size()));
+    char *dst = out.data() + used;
+#ifdef __SSE2__
+    // Eight ASCII code units at a time, as the library's own encoder does.
+    const __m128i nonAscii = _mm_set1_epi16(short(0xff80));
+    for (; end - src >= 8; src += 8, dst += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), _mm_setzero_si128())) != 0xffff)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), _mm_packus_epi16(units, units));
+    }
+#endif
+    while (src < end && *src < 0x80)
+        *dst++ = char(*src++);
+    if (src == end)
+        return;
+    // From the first other character on, up to three bytes a code unit.
+    used = int(dst - out.data());
+    out.resize(used + int(end - src) * 3);
+    dst = out.data() + used;
+    while (src < end) {
+        const ushort c = *src++;
+        if (c < 0x80) {
+            *dst++ = char(c);
+        } else if (c < 0x800) {
+            *dst++ = char(0xc0 | (c >> 6));
+            *dst++ = char(0x80 | (c & 0x3f));
+        } else if (!QChar::isSurrogate(c)) {
+            *dst++ = char(0xe0 | (c >> 12));
+            *dst++ = char(0x80 | ((c >> 6) & 0x3f));
+            *dst++ = char(0x80 | (c & 0x3f));
+        } else if (QChar::isHighSurrogate(c) && src < end && QChar::isLowSurrogate(*src)) {
+            const uint code = QChar::surrogateToUcs4(c, *src++);
+            *dst++ = char(0xf0 | (code >> 18));
+            *dst++ = char(0x80 | ((code >> 12) & 0x3f));
+            *dst++ = char(0x80 | ((code >> 6) & 0x3f));
+            *dst++ = char(0x80 | (code & 0x3f));
+        } else {
+            *dst++ = '?';
+        }
+    }
+    out.resize(int(dst - out.data()));
+}
+
+// The entry's header, then the message's pieces one a line, in one UTF-8 buffer: a message
+// of many megabytes is never held twice in UTF-16 nor once more per piece.
+QByteArray wrappedEntry(std::initializer_list<QStringView> header, const QString &message, int width)
+{
+    QByteArray entry;
+    int headerSize = 0;
+    for (QStringView part : header)
+        headerSize += int(part.size());
+    entry.reserve(headerSize + message.size() + message.size() / width + 2);
+    for (QStringView part : header)
+        appendUtf8(entry, part);
     forEachPiece(message, width, [&](const QStringRef &piece) {
-        entry += piece.toUtf8();
+        appendUtf8(entry, piece);
         entry += '\n';
     });
     return entry;
@@ -90,6 +153,11 @@ void CLoggerPrivate::setColumnWidth(int index, int width)
 {
     if (index == 0 || index == 1)
         m_columnWidth[index] = width;
+}
+
+bool CLoggerPrivate::writesThreadDetail() const
+{
+    return m_style == 1 || m_style == 2;
 }
 
 QString CLoggerPrivate::formatTime(const QDateTime &time)
@@ -235,9 +303,8 @@ void CLoggerPrivate::writeLineEntry(QFile *file, const QString &type, const QDat
                                     const QString &message)
 {
     Q_UNUSED(threadDetail)
-    const QString header = type + QStringLiteral(" :: ") + formatTime(time) + QStringLiteral(" :: [") + fileDetail +
-                           QStringLiteral("] :: ");
-    writeText(file, wrappedEntry(header, message, s_lineWidth));
+    writeText(file, wrappedEntry({type, u" :: ", formatTime(time), u" :: [", fileDetail, u"] :: "}, message,
+                                 s_lineWidth));
     file->flush();
 }
 
@@ -245,9 +312,9 @@ void CLoggerPrivate::writeBlockEntry(QFile *file, const QString &type, const QDa
                                      const QString &fileDetail, const QString &threadDetail,
                                      const QString &message)
 {
-    const QString header = type + QLatin1Char(' ') + formatTime(time) + QLatin1Char(' ') + fileDetail +
-                           QStringLiteral("  ") + threadDetail + QStringLiteral("\n-- Message --\n");
-    writeText(file, wrappedEntry(header, message, s_blockWidth));
+    writeText(file, wrappedEntry({type, u" ", formatTime(time), u" ", fileDetail, u"  ", threadDetail,
+                                  u"\n-- Message --\n"},
+                                 message, s_blockWidth));
     file->flush();
 }
 

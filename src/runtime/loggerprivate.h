@@ -19,6 +19,8 @@ public:
 
     void setStyle(int style);
     void setColumnWidth(int index, int width);
+    // Whether the writer's layout writes the thread detail (the block and table layouts).
+    bool writesThreadDetail() const;
 
     static QStringList wrapText(QString text, int width, bool boxed);
     // Opens a log file for appending: created 0600, a link or anything but a regular file

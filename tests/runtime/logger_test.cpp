@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+
+#include <pthread.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,6 +150,90 @@ TEST_F(LoggerTest, LevelNamesAndDebugSwitch)
     ASSERT_EQ(lines.size(), 5);
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(lines.at(i).startsWith(QLatin1String(rows[i].prefix))) << lines.at(i).toStdString();
+}
+
+// The file detail is the name part QFileInfo gives of the caller's file, read as UTF-8 up to
+// a zero byte, and the line.
+TEST_F(LoggerTest, FileDetailIsTheNamePartAndTheLine)
+{
+    const QByteArray names[] = {"caller.cpp", "/abs/src/caller.cpp", "rel/dir/", "", "a//b.cpp", "/",
+                                "d\xc3\xafr/n\xc3\xa4me.cpp", "one/two\0/hidden.cpp", "bad\xff/x\xe2\x82.cpp"};
+    ASSERT_TRUE(m_logger.addLogFile(m_path, QStringLiteral("t")));
+    int line = 0;
+    for (const QByteArray &name : names)
+        m_logger.log(m_path, 0, name, ++line, QStringLiteral("m"));
+    const QStringList lines = entryLines(m_path);
+    ASSERT_EQ(lines.size(), int(std::size(names)));
+    line = 0;
+    for (const QByteArray &name : names) {
+        const QString detail = QFileInfo(QString::fromUtf8(name)).fileName() + QLatin1Char(':') + QString::number(++line);
+        EXPECT_TRUE(lines.at(line - 1).endsWith(QStringLiteral(" :: [") + detail + QStringLiteral("] :: m")))
+            << name.toHex().constData() << ": " << lines.at(line - 1).toStdString();
+    }
+}
+
+// The line layout's entry holds each piece of the message in the bytes QString::toUtf8 gives.
+TEST_F(LoggerTest, LineEntryBytesAsTheStringEncoderGivesThem)
+{
+    struct Row
+    {
+        const char *name;
+        QString message;
+    };
+    const QChar highSurrogate(0xd83d);
+    const QChar lowSurrogate(0xde00);
+    const Row rows[] = {
+        {"ASCII longer than a block", QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789")},
+        {"two and three bytes", QString::fromUtf8("caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87 end")},
+        {"four bytes", QString::fromUtf8("a\xf0\x9f\x98\x80z")},
+        {"lone low surrogate", QStringLiteral("ab") + lowSurrogate + QStringLiteral("cd")},
+        {"lone high surrogate before text", QStringLiteral("0123456") + highSurrogate + QStringLiteral("x")},
+        {"high surrogate at the end", QStringLiteral("xyz") + highSurrogate},
+        {"two high surrogates, one pair", QString(highSurrogate) + highSurrogate + lowSurrogate},
+        {"non-characters and byte order mark",
+         QString(QChar(0xffff)) + QChar(0xfffe) + QChar(0xfdd0) + QChar(0xfeff) + QStringLiteral("!")},
+        {"non-ASCII after eight ASCII", QStringLiteral("12345678") + QChar(0x00e9) + QStringLiteral("12345678")},
+        {"zero and control characters", QStringLiteral("a") + QChar(0) + QChar(1) + QChar(0x7f) + QChar(0x80)},
+    };
+    ASSERT_TRUE(m_logger.addLogFile(m_path, QStringLiteral("t")));
+    QFile file(m_path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    file.readAll();
+    for (const Row &row : rows) {
+        log(0, row.message);
+        const QByteArray entry = file.readAll();
+        const QByteArray header = "[caller.cpp:42] :: ";
+        const int start = entry.indexOf(header) + header.size();
+        ASSERT_GE(start, header.size()) << row.name;
+        EXPECT_EQ(entry.mid(start).toHex().toStdString(), (row.message.toUtf8() + '\n').toHex().toStdString())
+            << row.name;
+    }
+}
+
+// The thread detail is written by the block and table layouts only.
+TEST(LoggerLayoutTest, ThreadDetailInTheLayoutsThatShowIt)
+{
+    const QString detail = QStringLiteral("Thread id: %1").arg(qulonglong(pthread_self()));
+    struct Row
+    {
+        const char *name;
+        int style;
+        bool shown;
+    };
+    const Row rows[] = {{"line", 3, false}, {"block", 2, true}, {"table", 1, true}};
+    QTemporaryDir dir;
+    for (const Row &row : rows) {
+        const QString path = dir.filePath(QLatin1String(row.name));
+        CLogger logger(QStringLiteral("Global"), 1);
+        logger.setStyle(row.style);
+        logger.setColumnWidth(0, 60);
+        ASSERT_TRUE(logger.init());
+        ASSERT_TRUE(logger.addLogFile(path, QStringLiteral("t")));
+        logger.log(path, 0, QByteArray("f.cpp"), 7, QStringLiteral("message"));
+        EXPECT_EQ(entryLines(path).join(QLatin1Char('\n')).contains(detail), row.shown) << row.name;
+        EXPECT_EQ(entryLines(path).join(QLatin1Char('\n')).contains(QLatin1String("Thread id")), row.shown)
+            << row.name;
+    }
 }
 
 TEST_F(LoggerTest, RegistrationRules)
