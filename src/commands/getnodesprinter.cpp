@@ -103,7 +103,7 @@ QList<QDomElement> CGetNodesCmd::sortedChildElements(const QDomNodeList &nodes)
     return ordered.values();
 }
 
-QString CGetNodesCmd::displayLabel(const QString &name)
+static QString labelOf(const QString &name)
 {
     if (name.isEmpty())
         return QString();
@@ -225,6 +225,21 @@ void CGetNodesCmd::printResult()
         if (m_detailsRequested)
             printInstallSets(node);
     }
+}
+
+QString CGetNodesCmd::displayLabel(const QString &name)
+{
+    // The label depends on the name alone, and a listing repeats its few names on every node.
+    // Bounded, so that a reply of endless distinct names cannot make it grow without end.
+    static const int s_rememberedLabels = 1024;
+    static QMap<QString, QString> s_labels;
+    const auto known = s_labels.constFind(name);
+    if (known != s_labels.constEnd())
+        return *known;
+    const QString label = labelOf(name);
+    if (s_labels.size() < s_rememberedLabels)
+        s_labels.insert(name, label);
+    return label;
 }
 
 } // namespace TarvoBinary

@@ -226,8 +226,22 @@ TEST(GetNodesRows, DisplayLabel)
         {"_id", " ID"},                 {"vemra_drive_available", "Vemra Drive Available"},
         {"Vemra_drive_available", "Vemra Repository Available"},        {"", ""},
     };
-    for (const auto &row : rows)
-        EXPECT_EQ(CGetNodesCmd::displayLabel(QLatin1String(row.first)), QLatin1String(row.second)) << row.first;
+    // Labels are remembered per name: asked again, each name gives the same label.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto &row : rows)
+            EXPECT_EQ(CGetNodesCmd::displayLabel(QLatin1String(row.first)), QLatin1String(row.second)) << row.first;
+    }
+}
+
+// More distinct names than are remembered still get their own labels, every time.
+TEST(GetNodesRows, DisplayLabelOfManyNames)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 3000; ++i) {
+            const QString name = QStringLiteral("name_%1_ip").arg(i);
+            ASSERT_EQ(CGetNodesCmd::displayLabel(name), QStringLiteral("Name %1 IP").arg(i)) << i;
+        }
+    }
 }
 
 TEST(GetNodesRows, SortedChildElements)
