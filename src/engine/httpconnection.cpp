@@ -265,7 +265,7 @@ int CHttpConnection::sendRequest(bool post, const QString &url, const QByteArray
     }
     const QString address = parsed.toString();
     TARVO_LOG(3, QStringLiteral("\nurl: ") + CLogMask::maskUrl(address));
-    TARVO_LOG(3, QStringLiteral("\nrequest: \n ") + CLogMask::maskBody(body));
+    TARVO_LOG(3, CLogMask::maskBody(body, QStringLiteral("\nrequest: \n ")));
 
     curl_easy_reset(mp_handle);
     const QByteArray urlBytes = address.toLatin1();
@@ -359,7 +359,7 @@ int CHttpConnection::sendRequest(bool post, const QString &url, const QByteArray
     if (result != Success)
         emit connectionError(failure);
 
-    TARVO_LOG(3, QStringLiteral("\nresponse: \n ") + CLogMask::maskBody(*sink));
+    TARVO_LOG(3, CLogMask::maskBody(*sink, QStringLiteral("\nresponse: \n ")));
     return result;
 }
 

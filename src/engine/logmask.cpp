@@ -20,6 +20,9 @@ namespace {
 const char *const s_explicitSecretNames[] = {"switch_enable", "switchb_enable", "key", "sessionid", "session_id"};
 const char *const s_secretWords[] = {"password", "passphrase", "secret", "token", "commstr"};
 
+// Bytes decoded at a time into a body's logged text: small enough to stay in the cache.
+const int s_decodedPiece = 16384;
+
 // Component-configuration parameters whose "value" attribute is a secret.
 const QSet<QString> &secretParameterNames()
 {
@@ -411,6 +414,27 @@ private:
     CNextChar m_backslashes;
 };
 
+// The prefix, then the body read as UTF-8 up to its first zero byte, in one buffer. The body
+// is decoded in pieces that each start at an ASCII byte, which no UTF-8 sequence spans and
+// no decoding error swallows, so the text is the one QString::fromUtf8 gives.
+QString prefixedText(const QString &prefix, const QByteArray &body)
+{
+    const char *const data = body.constData();
+    const void *const zero = std::memchr(data, 0, size_t(body.size()));
+    const int size = zero ? int(static_cast<const char *>(zero) - data) : body.size();
+    QString text;
+    text.reserve(prefix.size() + size);
+    text += prefix;
+    for (int at = 0; at < size;) {
+        int end = qMin(size, at + s_decodedPiece);
+        while (end < size && uchar(data[end]) >= 0x80)
+            ++end;
+        text += QString::fromUtf8(data + at, end - at);
+        at = end;
+    }
+    return text;
+}
+
 } // namespace
 
 bool CLogMask::isSecretName(const QString &name)
@@ -424,30 +448,33 @@ bool CLogMask::isSecretParameterName(const QString &name)
     return secretParameterNames().contains(lower) || isSecretLowerName(lower);
 }
 
-QString CLogMask::maskBody(const QByteArray &body)
+QString CLogMask::maskBody(const QByteArray &body, const QString &prefix)
 {
-    const int zero = body.indexOf('\0');
-    const QString text = QString::fromUtf8(zero >= 0 ? body.left(zero) : body);
-    return maskUrl(maskJson(maskXml(text)));
+    const int from = prefix.size();
+    return maskAddresses(maskJson(maskXml(prefixedText(prefix, body), from), from), from);
+}
+
+QString CLogMask::maskUrl(const QString &text)
+{
+    return maskAddresses(text, 0);
 }
 
 // Two passes, the second over the first one's result: an id masked in a path can no longer
 // be read as a "session_id=".
-QString CLogMask::maskUrl(const QString &text)
+QString CLogMask::maskAddresses(const QString &text, int from)
 {
-    return maskSessionQuery(maskSessionPath(text));
+    return maskSessionQuery(maskSessionPath(text, from), from);
 }
 
 // "/session/" in any case, then the id (no "/", "?", "#" or blank, at least one character)
 // up to the next "/".
-QString CLogMask::maskSessionPath(const QString &text)
+QString CLogMask::maskSessionPath(const QString &text, int from)
 {
     static const QString prefix = QStringLiteral("/session/");
     const QChar *d = text.constData();
     const int size = text.size();
     const int prefixLength = prefix.size();
     CMaskedText masked(text);
-    int from = 0;
     for (;;) {
         const int slash = text.indexOf(QLatin1Char('/'), from);
         if (slash < 0 || size - slash < prefixLength)
@@ -466,14 +493,13 @@ QString CLogMask::maskSessionPath(const QString &text)
 }
 
 // "session_id=" in any case, then the value up to "&", "#" or a blank.
-QString CLogMask::maskSessionQuery(const QString &text)
+QString CLogMask::maskSessionQuery(const QString &text, int from)
 {
     static const QString name = QStringLiteral("session_id=");
     const QChar *d = text.constData();
     const int size = text.size();
     const int nameLength = name.size();
     CMaskedText masked(text);
-    int from = 0;
     // Found by its "=", the rarer character, and read backwards.
     for (int equals = text.indexOf(QLatin1Char('='), from + nameLength - 1); equals >= 0;
          equals = text.indexOf(QLatin1Char('='), qMax(equals + 1, from + nameLength - 1))) {
@@ -491,13 +517,12 @@ QString CLogMask::maskSessionQuery(const QString &text)
 // tag in any case, or to the end of a cut-off text) and secret attributes of every tag.
 // A tag is "<", a name of ASCII letters, digits, "_", ".", ":" and "-" not starting with
 // a digit or punctuation, then anything but "<" up to ">".
-QString CLogMask::maskXml(const QString &text)
+QString CLogMask::maskXml(const QString &text, int from)
 {
     const QChar *d = text.constData();
     const int size = text.size();
     CSecretNames names;
     CMaskedText masked(text);
-    int from = 0;
     while (from < size) {
         const int open = text.indexOf(QLatin1Char('<'), from);
         if (open < 0 || open + 1 >= size)
@@ -537,14 +562,13 @@ QString CLogMask::maskXml(const QString &text)
 // Masks the string value of every "name": "value" pair whose name is a secret. A string is
 // a quote, then characters other than quotes and backslashes or a backslash with any
 // character but a line feed, then a quote.
-QString CLogMask::maskJson(const QString &text)
+QString CLogMask::maskJson(const QString &text, int from)
 {
     const QChar *d = text.constData();
     const int size = text.size();
     CSecretNames names;
     CMaskedText masked(text);
     CJsonStrings strings(text);
-    int from = 0;
     while (from < size) {
         const int open = text.indexOf(QLatin1Char('"'), from);
         if (open < 0)

@@ -13,8 +13,9 @@ class CLogMask
 public:
     static const QString g_maskText;
 
-    // The body read as UTF-8 up to its first zero byte, every secret masked.
-    static QString maskBody(const QByteArray &body);
+    // The body read as UTF-8 up to its first zero byte, every secret masked, behind the
+    // prefix, which is kept as it is: a log entry's heading costs no copy of a large body.
+    static QString maskBody(const QByteArray &body, const QString &prefix = QString());
     // The session id of "/session/<id>/" (any case) and of "session_id=" masked.
     static QString maskUrl(const QString &text);
     // Names under which a secret travels: passwords, pass phrases, secrets, tokens,
@@ -25,10 +26,12 @@ public:
     static bool isSecretParameterName(const QString &name);
 
 private:
-    static QString maskXml(const QString &text);
-    static QString maskJson(const QString &text);
-    static QString maskSessionPath(const QString &text);
-    static QString maskSessionQuery(const QString &text);
+    // Each pass reads the text from from on and keeps what stands before it.
+    static QString maskXml(const QString &text, int from);
+    static QString maskJson(const QString &text, int from);
+    static QString maskAddresses(const QString &text, int from);
+    static QString maskSessionPath(const QString &text, int from);
+    static QString maskSessionQuery(const QString &text, int from);
 };
 
 } // namespace TarvoBinary

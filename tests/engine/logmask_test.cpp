@@ -27,6 +27,18 @@ TEST_P(LogMaskBody, MasksEverySecretAndKeepsTheRest)
     EXPECT_EQ(CLogMask::maskBody(QByteArray(GetParam().input)).toStdString(), GetParam().expected);
 }
 
+// A heading in front is kept as it is and never read as part of the body, even where it
+// would make a secret or an address with the body's first characters.
+TEST_P(LogMaskBody, HeadingInFrontIsKeptAsItIs)
+{
+    for (const char *heading : {"\nresponse: \n ", "<password>/session/x session_id=", "\"token\": \"", "<"}) {
+        const QString prefix = QString::fromLatin1(heading);
+        EXPECT_EQ(CLogMask::maskBody(QByteArray(GetParam().input), prefix).toStdString(),
+                  (prefix + QString::fromUtf8(GetParam().expected)).toStdString())
+            << heading;
+    }
+}
+
 const MaskCase k_bodyCases[] = {
     {"PlainPassword", "<japi><password>s1</password><user>u</user></japi>",
      "<japi><password>******</password><user>u</user></japi>"},
@@ -119,6 +131,28 @@ TEST(LogMaskBodyText, EndsAtTheFirstZeroByte)
 {
     const char raw[] = "<mode>gui</mode>\0<password>x</password>";
     EXPECT_EQ(CLogMask::maskBody(QByteArray(raw, sizeof raw - 1)).toStdString(), "<mode>gui</mode>");
+}
+
+// A long body is read in pieces: the text is still the one QString::fromUtf8 gives, whatever
+// sequence, broken or whole, stands where a piece could end, and a byte order mark only at
+// the very start is dropped.
+TEST(LogMaskBodyText, ReadsUtf8AsTheStringDecoderDoes)
+{
+    const QByteArray sequences[] = {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xe2\x82", "\xc3", "\x80\x80",
+                                    "\xff\xfe", "\xed\xa0\x80", "\xef\xbb\xbf", "\xf4\x90\x80\x80",
+                                    QByteArray(5000, '\xc3') + QByteArray(5000, '\xa9')};
+    for (const int boundary : {4096, 8192, 16384, 32768, 65536}) {
+        for (int offset = -3; offset <= 1; ++offset) {
+            for (const QByteArray &sequence : sequences) {
+                const QByteArray body = QByteArray(boundary + offset, 'a') + sequence + "b" + sequence;
+                ASSERT_EQ(CLogMask::maskBody(body), QString::fromUtf8(body))
+                    << boundary + offset << " " << sequence.left(8).toHex().constData();
+            }
+        }
+    }
+    const QByteArray marked = "\xef\xbb\xbf" + QByteArray(70000, 'x') + "\xef\xbb\xbf\xc3\xa9";
+    EXPECT_EQ(CLogMask::maskBody(marked), QString::fromUtf8(marked));
+    EXPECT_EQ(CLogMask::maskBody(marked, QStringLiteral("h ")), QStringLiteral("h ") + QString::fromUtf8(marked));
 }
 
 TEST(LogMaskUrl, MasksSessionIdsButNotFixedPaths)
