@@ -4,8 +4,13 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace TarvoBinary {
 
@@ -80,14 +85,35 @@ bool isAsciiLetter(ushort c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// What each ASCII character may be in a tag name, looked up once a character: the names
+// make up much of every document.
+enum : unsigned char { k_nameStart = 1, k_nameChar = 2 };
+
+struct CTagNameTable
+{
+    unsigned char kinds[128] = {};
+    CTagNameTable()
+    {
+        for (int c = 0; c < 128; ++c) {
+            const bool start = isAsciiLetter(ushort(c)) || c == '_';
+            if (start)
+                kinds[c] = k_nameStart | k_nameChar;
+            else if ((c >= '0' && c <= '9') || c == '.' || c == ':' || c == '-')
+                kinds[c] = k_nameChar;
+        }
+    }
+};
+
+const CTagNameTable s_tagNames;
+
 bool isTagNameStart(ushort c)
 {
-    return isAsciiLetter(c) || c == '_';
+    return c < 128 && (s_tagNames.kinds[c] & k_nameStart);
 }
 
 bool isTagNameChar(ushort c)
 {
-    return isTagNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == ':' || c == '-';
+    return c < 128 && (s_tagNames.kinds[c] & k_nameChar);
 }
 
 bool isAttributeNameChar(ushort c)
@@ -117,10 +143,10 @@ bool matchesIgnoringCase(const QChar *text, const QChar *name, int length)
 }
 
 // A short ASCII word (no K or S, which fold from other letters too) in any case.
-bool equalsAsciiWord(const QChar *text, int length, const char *word)
+template <int N>
+bool equalsAsciiWord(const QChar *text, int length, const char (&word)[N])
 {
-    const int wordLength = int(qstrlen(word));
-    if (length != wordLength)
+    if (length != N - 1)
         return false;
     for (int i = 0; i < length; ++i) {
         const ushort t = text[i].unicode();
@@ -128,6 +154,81 @@ bool equalsAsciiWord(const QChar *text, int length, const char *word)
             return false;
     }
     return true;
+}
+
+// What may follow the character a search looks for: anything, a tag name's first character
+// after "<", or an "s" in any case (the long s folds to it) after the "/" of a session path;
+// tested one character or eight at a time. The span is 1 for a test of the next character,
+// 0 for none.
+struct CAnyNext
+{
+    static const int s_span = 0;
+    bool operator()(ushort) const { return true; }
+#ifdef __SSE2__
+    __m128i operator()(__m128i) const { return _mm_set1_epi16(-1); }
+#endif
+};
+
+struct CTagStart
+{
+    static const int s_span = 1;
+    bool operator()(ushort c) const { return isTagNameStart(c); }
+#ifdef __SSE2__
+    __m128i operator()(__m128i c) const
+    {
+        const __m128i letter = _mm_sub_epi16(_mm_or_si128(c, _mm_set1_epi16(0x20)), _mm_set1_epi16('a'));
+        const __m128i isLetter =
+            _mm_and_si128(_mm_cmpgt_epi16(letter, _mm_set1_epi16(-1)), _mm_cmplt_epi16(letter, _mm_set1_epi16(26)));
+        return _mm_or_si128(isLetter, _mm_cmpeq_epi16(c, _mm_set1_epi16('_')));
+    }
+#endif
+};
+
+struct CLetterS
+{
+    static const int s_span = 1;
+    bool operator()(ushort c) const { return (c | 0x20) == 's' || c == 0x017F; }
+#ifdef __SSE2__
+    __m128i operator()(__m128i c) const
+    {
+        return _mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(c, _mm_set1_epi16(0x20)), _mm_set1_epi16('s')),
+                            _mm_cmpeq_epi16(c, _mm_set1_epi16(0x017F)));
+    }
+#endif
+};
+
+// The first place at or after from of the character first followed by one that next
+// accepts, or -1, eight places at a time. The scanners act only where such a pair stands and
+// pass every other mark by without a trace, and in markup the marks stand too close together
+// for the library's search to pay for its setup.
+template <class Next>
+int indexOfMark(const QString &text, QChar first, Next next, int from)
+{
+    const ushort *const d = reinterpret_cast<const ushort *>(text.constData());
+    const ushort wanted = first.unicode();
+    const int size = text.size();
+    const int span = Next::s_span;
+    int i = qMax(from, 0);
+#ifdef __SSE2__
+    const __m128i pattern = _mm_set1_epi16(short(wanted));
+    for (; i + 8 + span <= size; i += 8) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i + span));
+        const int found = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(here, pattern), next(after)));
+        if (found)
+            return i + __builtin_ctz(uint(found)) / 2;
+    }
+#endif
+    for (; i + span < size; ++i) {
+        if (d[i] == wanted && next(d[i + span]))
+            return i;
+    }
+    return -1;
+}
+
+int indexOfChar(const QString &text, QChar c, int from)
+{
+    return indexOfMark(text, c, CAnyNext(), from);
 }
 
 // Names repeat throughout a document: each distinct short name is judged once per body and
@@ -139,21 +240,27 @@ public:
     {
         if (length > s_longestKept)
             return judge(name, length);
-        uint hash = 2166136261u;
-        for (int i = 0; i < length; ++i)
-            hash = (hash ^ name[i].unicode()) * 16777619u;
+        // A few characters and the length spread the few names of a document well enough;
+        // the comparison below decides.
+        uint hash = uint(length) * 2654435761u;
+        if (length > 0) {
+            hash ^= uint(name[0].unicode()) ^ (uint(name[length - 1].unicode()) << 8) ^
+                    (uint(name[length / 2].unicode()) << 16) ^ (uint(name[(length - 1) / 3].unicode()) << 4);
+            hash ^= hash >> 13;
+        }
         for (uint probe = 0; probe < s_slots; ++probe) {
             CEntry &entry = m_entries[(hash + probe) % s_slots];
             if (entry.name.isNull()) {
                 if (m_used >= s_slots / 2)
                     return judge(name, length);
                 entry.name = QString(name, length);
+                entry.characters = entry.name.constData();
+                entry.length = length;
                 entry.secret = judge(name, length);
                 ++m_used;
                 return entry.secret;
             }
-            if (entry.name.size() == length
-                && std::memcmp(entry.name.constData(), name, size_t(length) * sizeof(QChar)) == 0)
+            if (entry.length == length && std::equal(name, name + length, entry.characters))
                 return entry.secret;
         }
         return judge(name, length);
@@ -163,6 +270,9 @@ private:
     struct CEntry
     {
         QString name;
+        // The name's characters and length, read without going through the string.
+        const QChar *characters = nullptr;
+        int length = -1;
         bool secret = false;
     };
 
@@ -362,7 +472,7 @@ public:
     {
         if (from < m_searchedFrom || m_found < from) {
             m_searchedFrom = from;
-            m_found = m_text.indexOf(m_char, from);
+            m_found = indexOfChar(m_text, m_char, from);
             if (m_found < 0)
                 m_found = m_text.size();
         }
@@ -388,6 +498,10 @@ public:
         , m_backslashes(text, QLatin1Char('\\'))
     {
     }
+
+    // The first quote at or after from, or the text's size; the same search end() uses, so
+    // every quote is looked for once.
+    int nextQuote(int from) { return m_quotes.at(from); }
 
     int end(int open, bool &ok)
     {
@@ -476,7 +590,8 @@ QString CLogMask::maskSessionPath(const QString &text, int from)
     const int prefixLength = prefix.size();
     CMaskedText masked(text);
     for (;;) {
-        const int slash = text.indexOf(QLatin1Char('/'), from);
+        // A "/" not followed by an "s" fails the comparison below.
+        const int slash = indexOfMark(text, QLatin1Char('/'), CLetterS(), from);
         if (slash < 0 || size - slash < prefixLength)
             break;
         from = slash + 1;
@@ -501,8 +616,8 @@ QString CLogMask::maskSessionQuery(const QString &text, int from)
     const int nameLength = name.size();
     CMaskedText masked(text);
     // Found by its "=", the rarer character, and read backwards.
-    for (int equals = text.indexOf(QLatin1Char('='), from + nameLength - 1); equals >= 0;
-         equals = text.indexOf(QLatin1Char('='), qMax(equals + 1, from + nameLength - 1))) {
+    for (int equals = indexOfChar(text, QLatin1Char('='), from + nameLength - 1); equals >= 0;
+         equals = indexOfChar(text, QLatin1Char('='), qMax(equals + 1, from + nameLength - 1))) {
         const int start = equals + 1 - nameLength;
         if (!matchesIgnoringCase(d + start, name.constData(), nameLength))
             continue;
@@ -524,13 +639,10 @@ QString CLogMask::maskXml(const QString &text, int from)
     CSecretNames names;
     CMaskedText masked(text);
     while (from < size) {
-        const int open = text.indexOf(QLatin1Char('<'), from);
-        if (open < 0 || open + 1 >= size)
+        // A "<" not followed by a name's first character only moves the scan on.
+        const int open = indexOfMark(text, QLatin1Char('<'), CTagStart(), from);
+        if (open < 0)
             break;
-        if (!isTagNameStart(d[open + 1].unicode())) {
-            from = open + 1;
-            continue;
-        }
         int nameEnd = open + 2;
         while (nameEnd < size && isTagNameChar(d[nameEnd].unicode()))
             ++nameEnd;
@@ -543,7 +655,9 @@ QString CLogMask::maskXml(const QString &text, int from)
             from = close;
             continue;
         }
-        maskAttributes(text, open + 1, nameEnd, close, names, masked);
+        // A tag of a name alone has no attribute to mask.
+        if (close > nameEnd)
+            maskAttributes(text, open + 1, nameEnd, close, names, masked);
         from = close + 1;
         const bool selfClosing = close > nameEnd && d[close - 1] == QLatin1Char('/');
         if (selfClosing || !names.isSecret(d + open + 1, nameEnd - open - 1))
@@ -570,8 +684,8 @@ QString CLogMask::maskJson(const QString &text, int from)
     CMaskedText masked(text);
     CJsonStrings strings(text);
     while (from < size) {
-        const int open = text.indexOf(QLatin1Char('"'), from);
-        if (open < 0)
+        const int open = strings.nextQuote(from);
+        if (open >= size)
             break;
         bool ok = false;
         const int nameEnd = strings.end(open, ok);
