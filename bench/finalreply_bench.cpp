@@ -83,12 +83,6 @@ void BM_FinalReplyTransportOnly(benchmark::State &state)
 BENCHMARK(BM_FinalReplyAcceptedAndRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FinalReplyTransportOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -102,9 +96,9 @@ int main(int argc, char **argv)
     QDir(standin.path()).mkpath(QStringLiteral("tarvo/binarylog"));
     QDir(standin.path()).mkpath(QStringLiteral("scenario"));
     const QString scenario = standin.filePath(QStringLiteral("scenario"));
-    if (!writeFile(scenario + QStringLiteral("/final.xml"), makeGetNodesReply(k_nodes).toUtf8())
-        || !writeFile(scenario + QStringLiteral("/scenario.json"),
-                      R"({"routes": [{"method": "POST", "path": "/session/*/complex/*/getstatus",
+    if (!standin.writeFile(QStringLiteral("scenario/final.xml"), makeGetNodesReply(k_nodes).toUtf8())
+        || !standin.writeFile(QStringLiteral("scenario/scenario.json"),
+                              R"({"routes": [{"method": "POST", "path": "/session/*/complex/*/getstatus",
                           "replies": [{"body_file": "final.xml"}]}]})")) {
         std::fprintf(stderr, "finalreply_bench: cannot write the scenario in %s\n", qPrintable(standin.path()));
         return 1;

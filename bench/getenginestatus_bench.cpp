@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,11 +19,11 @@
 #include <cstdio>
 
 #include "standinprocess.h"
+#include "standinsession.h"
 #include "engine/httpconnection.h"
 #include "runtime/global.h"
 
 using TarvoBinary::CGlobal;
-using TarvoBinary::CHttpConnection;
 
 namespace {
 
@@ -105,21 +104,12 @@ int main(int argc, char **argv)
     }
 
     // One login gives the session both sides check.
-    CGlobal::initTransferLibrary();
-    CGlobal::g_binaryAppDir = QDir(QDir::cleanPath(g_setup.binDir + QStringLiteral("/..")));
+    g_setup.sessionId = startStandinSession(g_setup.binDir, g_setup.port);
     g_setup.caFile = CGlobal::engineCertificatePath();
-    QByteArray reply;
-    {
-        CHttpConnection connection(false);
-        connection.sendPostRequest(QStringLiteral("https://localhost:%1/Session/create").arg(g_setup.port),
-                                   "<japi><username>bench</username><password>bench</password></japi>", &reply);
-    }
-    const QRegularExpressionMatch id = QRegularExpression(QStringLiteral("<sessionId>([^<]+)</sessionId>")).match(QString::fromUtf8(reply));
-    if (!id.hasMatch()) {
+    if (g_setup.sessionId.isEmpty()) {
         std::fprintf(stderr, "getenginestatus_bench: no session from the stand-in\n");
         return 1;
     }
-    g_setup.sessionId = id.captured(1);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

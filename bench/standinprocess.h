@@ -5,6 +5,7 @@
 // started with -debuglogdir on that folder and waited for until its HTTPS port answers.
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -34,6 +35,13 @@ public:
     QString path() const { return m_base.path(); }
     QString filePath(const QString &name) const { return m_base.filePath(name); }
     int port() const { return m_port; }
+
+    // Writes a file of the base (a scenario, a reply) whole; false when it cannot.
+    bool writeFile(const QString &name, const QByteArray &content) const
+    {
+        QFile file(filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    }
 
     // Starts tarvo_service_x64 of binDir with these variables added to the environment;
     // false when it does not start or its port does not answer within ten seconds. Its
