@@ -1,5 +1,5 @@
 // A whole "getneededupdates" run of the client over 50,000 nodes (process start, session
-// check, the request, the final reply with every node's update list, about 40 MB on one
+// check, the request, the final reply with every node's update list, about 65 MB on one
 // line, its masked DEBUG entry, the reading, the numbered list printed and logged, the exit)
 // against the stand-in engine, standard output on /dev/null; beside it a bare
 // QXmlStreamReader pass over the same reply text, in this process. The client's log is
