@@ -44,8 +44,9 @@ public:
 
 private:
     CNodeInfo readNode(const JSharedPtr &node) const;
-    // The rows of the node's children; the first level of the details converts values.
-    static void printElementRows(const QDomNode &node, int level, const QStringList &skipList, bool convert);
+    // The rows of a node's elements; the first level of the details converts values.
+    static void printDetailRows(const QVector<CDetailElement> &elements, int level, const QStringList &skipList,
+                                bool convert);
 };
 
 }  // namespace TarvoBinary

@@ -5,6 +5,8 @@
 #include <QDomDocument>
 #include <QMultiMap>
 
+#include <algorithm>
+
 #include "commands/getnodescmd.h"
 #include "commands/sizetext.h"
 #include "engine/logmask.h"
@@ -127,9 +129,35 @@ static QString labelOf(const QString &name)
     return labelWords.join(QLatin1Char(' '));
 }
 
+// The DOM's elements under a node, in document order, as the detail rows show them.
+static QVector<CDetailElement> detailElementsOf(const QDomNode &node)
+{
+    QVector<CDetailElement> elements;
+    const QDomNodeList nodes = node.childNodes();
+    for (int i = 0; i < nodes.count(); ++i) {
+        const QDomNode child = nodes.at(i);
+        if (child.isNull() || !child.isElement())
+            continue;
+        const QDomElement element = child.toElement();
+        CDetailElement detail;
+        detail.m_name = element.tagName();
+        const QDomNodeList children = element.childNodes();
+        if (children.count() == 1 && (children.at(0).isText() || children.at(0).isCDATASection())) {
+            detail.m_value = element.text();
+            if (!detail.m_value.isEmpty())
+                detail.m_row = CDetailElement::ValueRow;
+        } else if (children.count() > 1 || (children.count() == 1 && children.at(0).isElement())) {
+            detail.m_row = CDetailElement::HeaderRow;
+            detail.m_children = detailElementsOf(element);
+        }
+        elements.append(detail);
+    }
+    return elements;
+}
+
 void CGetNodesCmd::printElementTree(QDomNode node, int level, const QStringList &skipList)
 {
-    printElementRows(node, level, skipList, false);
+    printDetailRows(detailElementsOf(node), level, skipList, false);
 }
 
 bool CGetNodesCmd::isSecretRowName(const QString &name)
@@ -137,43 +165,42 @@ bool CGetNodesCmd::isSecretRowName(const QString &name)
     return !name.endsWith(QLatin1String("required"), Qt::CaseInsensitive) && CLogMask::isSecretName(name);
 }
 
-void CGetNodesCmd::printElementRows(const QDomNode &node, int level, const QStringList &skipList, bool convert)
+void CGetNodesCmd::printDetailRows(const QVector<CDetailElement> &elements, int level, const QStringList &skipList,
+                                   bool convert)
 {
+    // Display order: by the lower-cased name, equal names the later element first.
+    QVector<std::pair<QString, const CDetailElement *>> ordered;
+    ordered.reserve(elements.size());
+    for (auto it = elements.crbegin(); it != elements.crend(); ++it)
+        ordered.append({it->m_name.toLower(), &*it});
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
     const QString indent = k_indentUnit.repeated(level);
-    for (const QDomElement &element : sortedChildElements(node.childNodes())) {
-        const QString name = element.tagName();
-        if (skipList.contains(name))
+    for (const auto &entry : qAsConst(ordered)) {
+        const CDetailElement &element = *entry.second;
+        const QString &name = element.m_name;
+        if (element.m_row == CDetailElement::NoRow || skipList.contains(name))
             continue;
         const QString label = displayLabel(name);
-        const QDomNodeList children = element.childNodes();
-        if (children.isEmpty())
+        if (element.m_row == CDetailElement::ValueRow) {
+            QString value = element.m_value;
+            if (convert)
+                value = convertedValue(label, value);
+            if (isSecretRowName(name))
+                value = k_secretText;
+            // Indent, label, ": " and value: put together directly, as each row is one of
+            // hundreds of thousands.
+            QString row;
+            row.reserve(indent.size() + label.size() + k_labelEnd.size() + value.size());
+            row += indent;
+            row += label;
+            row += k_labelEnd;
+            row += value;
+            TARVO_SAY(0, row);
             continue;
-        if (children.count() == 1) {
-            const QDomNode child = children.at(0);
-            if (child.isText() || child.isCDATASection()) {
-                QString value = element.text();
-                if (value.isEmpty())
-                    continue;
-                if (convert)
-                    value = convertedValue(label, value);
-                if (isSecretRowName(name))
-                    value = k_secretText;
-                // Indent, label, ": " and value: put together directly, as each row is one of
-                // hundreds of thousands.
-                QString row;
-                row.reserve(indent.size() + label.size() + k_labelEnd.size() + value.size());
-                row += indent;
-                row += label;
-                row += k_labelEnd;
-                row += value;
-                TARVO_SAY(0, row);
-                continue;
-            }
-            if (!child.isElement())
-                continue;
         }
         TARVO_SAY(0, indent + label + k_labelEnd);
-        printElementTree(element, level + 1, skipList);
+        printDetailRows(element.m_children, level + 1, skipList, false);
     }
 }
 
@@ -186,7 +213,7 @@ void CGetNodesCmd::printNodeDetails(const QString &nodeXml)
     const QDomElement root = document.documentElement();
     if (root.tagName().compare(QLatin1String("node"), Qt::CaseInsensitive) != 0)
         return;
-    printElementRows(root, 1, k_detailSkipList, true);
+    printDetailRows(detailElementsOf(root), 1, k_detailSkipList, true);
 }
 
 void CGetNodesCmd::printInstallSets(const CNodeInfo &node)
@@ -221,7 +248,10 @@ void CGetNodesCmd::printResult()
     int count = 0;
     for (const CNodeInfo &node : qAsConst(m_nodes)) {
         TARVO_SAY(0, info(INFO_53, {QString::number(++count), node.m_name}));
-        printNodeDetails(node.m_xml);
+        if (node.m_detailsKept)
+            printDetailRows(node.m_details, 1, k_detailSkipList, true);
+        else
+            printNodeDetails(node.m_xml);
         if (m_detailsRequested)
             printInstallSets(node);
     }

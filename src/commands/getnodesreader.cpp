@@ -1,5 +1,6 @@
 // The getnodes reader: every "node" of a reply becomes one record, after the rewrites
-// that the detail printer shows from the node's XML text.
+// that the detail printer shows, with the node's elements taken straight from its tree as
+// its XML text would read back, so that no node is written and parsed again to be shown.
 
 #include "commands/getnodescmd.h"
 #include "commands/sizetext.h"
@@ -98,6 +99,114 @@ bool loginHintApplies(const CNodeInfo &node)
            && sameText(node.m_type, "vmware") && !node.m_nodeStatus.contains(QLatin1String("Tesk10"), Qt::CaseInsensitive);
 }
 
+const QLatin1String k_attrSuffix("__attr");
+const QLatin1String k_valueSuffix("__value");
+
+// Characters the node's XML text keeps as they are: the writer drops other control
+// characters and the two non-characters, and a CDATA section cannot hold its own end.
+bool plainText(const QString &text, bool cdata)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u >= 0xFFFE)
+            return false;
+    }
+    return !cdata || !text.contains(QLatin1String("]]>"));
+}
+
+bool allSpace(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+// A text element: white space alone reads back as no text at all.
+CDetailElement textElement(const QString &name, const QString &value, bool cdata)
+{
+    CDetailElement element;
+    element.m_name = name;
+    if (!value.isEmpty() && (cdata || !allSpace(value))) {
+        element.m_row = CDetailElement::ValueRow;
+        element.m_value = value;
+    }
+    return element;
+}
+
+bool readElementOf(const QString &name, const CJIntent &tree, CDetailElement &element);
+
+// The elements the tree's members are written as, in the writer's order, and the text it
+// writes directly into its own element. False for anything whose written and read-back
+// form this does not follow: the printer then reads the written text itself.
+bool readMembers(const CJIntent &tree, QVector<CDetailElement> &elements, QString &text, int &texts)
+{
+    for (const QString &key : tree.keys()) {
+        if (key.contains(k_attrSuffix)) {
+            // Written as an attribute, never shown; one name per member keeps them distinct.
+            if (key.indexOf(k_attrSuffix) != key.size() - k_attrSuffix.size() || key.size() == k_attrSuffix.size())
+                return false;
+            continue;
+        }
+        if (CJIntent::isBookkeepingKey(key))
+            continue;
+        const QVariant *value = tree.value(key);
+        const int type = value->userType();
+        if (type == QMetaType::QString) {
+            const QString string = value->toString();
+            if (!plainText(string, false))
+                return false;
+            if (key.contains(k_valueSuffix)) {
+                text = string;
+                ++texts;
+            } else {
+                elements.append(textElement(key, string, false));
+            }
+        } else if (type == QMetaType::QStringList) {
+            for (const QString &item : *static_cast<const QStringList *>(value->constData())) {
+                if (!plainText(item, true))
+                    return false;
+                elements.append(textElement(key, item, true));
+            }
+        } else if (type == qMetaTypeId<JSharedPtr>()) {
+            const JSharedPtr child = value->value<JSharedPtr>();
+            if (child) {
+                elements.append(CDetailElement());
+                if (!readElementOf(key, *child, elements.last()))
+                    return false;
+            }
+        } else if (type == qMetaTypeId<JIntentList>()) {
+            for (const JSharedPtr &child : *static_cast<const JIntentList *>(value->constData())) {
+                if (!child)
+                    continue;
+                elements.append(CDetailElement());
+                if (!readElementOf(key, *child, elements.last()))
+                    return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readElementOf(const QString &name, const CJIntent &tree, CDetailElement &element)
+{
+    QString text;
+    int texts = 0;
+    if (!readMembers(tree, element.m_children, text, texts) || texts > 1)
+        return false;
+    if (!element.m_children.isEmpty()) {
+        // Text beside elements is never shown.
+        element.m_name = name;
+        element.m_row = CDetailElement::HeaderRow;
+        return true;
+    }
+    element = textElement(name, text, false);
+    return true;
+}
+
 } // namespace
 
 CNodeInfo CGetNodesCmd::readNode(const JSharedPtr &node) const
@@ -140,6 +249,12 @@ CNodeInfo CGetNodesCmd::readNode(const JSharedPtr &node) const
             info.m_installationQueue.append(readComponent(task, QStringLiteral("component_name")));
     }
     info.m_xml = node->toXmlString(true);
+    QString text;
+    int texts = 0;
+    info.m_detailsKept = node->className().compare(QLatin1String("node"), Qt::CaseInsensitive) == 0
+                         && readMembers(*node, info.m_details, text, texts);
+    if (!info.m_detailsKept)
+        info.m_details.clear();
     return info;
 }
 

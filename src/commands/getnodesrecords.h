@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVector>
 
 namespace TarvoBinary {
 
@@ -36,6 +37,18 @@ struct CNodeInstallSet
     QList<CComponentTask> m_components;
 };
 
+// One element of a node as the detail rows show it, as the node's XML text reads back: a
+// value row, a header row over the elements inside it (in the order they are written), or
+// no row at all (no content, white space only, a comment).
+struct CDetailElement
+{
+    enum Row { NoRow, ValueRow, HeaderRow };
+    QString m_name;
+    Row m_row = NoRow;
+    QString m_value;
+    QVector<CDetailElement> m_children;
+};
+
 struct CNodeInfo
 {
     QString m_nodeState;
@@ -46,6 +59,10 @@ struct CNodeInfo
     QString m_type;
     // The node element after the reader's rewrites, root element "node".
     QString m_xml;
+    // The elements of m_xml's root as the detail rows show them, when the reader could take
+    // them from the tree itself; else the printer reads m_xml.
+    QVector<CDetailElement> m_details;
+    bool m_detailsKept = false;
     QList<CNodeInstallSet> m_installSets;
     QList<CComponentTask> m_installationQueue;
 };

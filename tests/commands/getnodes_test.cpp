@@ -398,6 +398,47 @@ TEST(GetNodesPrinter, UpdatedByUefiIsUpperCasedInPrintOnly)
     }
 }
 
+// The detail rows the reader takes from the tree are those of the node's XML text read back,
+// in the same process (so in the same member order); anything it does not follow is left to
+// the XML text.
+TEST(GetNodesReader, DetailsFromTheTreeAsFromTheXmlText)
+{
+    struct Row {
+        const char *name;
+        const char *nodeXml;
+        bool fromTree;
+    };
+    const Row rows[] = {
+        {"names equal but for case", "<node><port>1</port><PORT>2</PORT><port>3</port><Group><v>1</v></Group>"
+         "<group><v>2</v></group></node>", true},
+        {"texts", "<node><a>x &amp; y &lt;z&gt;</a><b> </b><c>&#160;</c><d>&#x85;</d><e>&#x200B;</e><f>x&#13;y</f>"
+         "<g>&#13;</g><h/><i><!--c--></i><j><?pi x?></j><k>\u00e9</k></node>", true},
+        {"repeated texts", "<node><p>1</p><p>  </p><p></p><p><![CDATA[ ]]></p></node>", true},
+        {"attributes and mixed content", "<node a=\"1\"><ip t=\"4\">1</ip><f t=\"x\"/><b t=\"x\">  </b>"
+         "<m n=\"1\">t<v>1</v></m><w>t<v>1</v></w></node>", true},
+        {"own text members", "<node><box><l__value>t</l__value></box><h><t__attr>v</t__attr><c>1</c></h></node>",
+         true},
+        {"secrets and conversions", "<node><Memory>2048</Memory><type>vemra5</type><db><password>p</password>"
+         "<memory>1</memory></db></node>", true},
+        {"two own text members", "<node><pair><a__value>1</a__value><b__value>2</b__value></pair></node>", false},
+        {"a list item ending a CDATA section", "<node><e>a]]&gt;b</e><e>c</e></node>", false},
+        {"an attribute name ending twice", "<node><h><t__attr__attr>v</t__attr__attr></h></node>", false},
+        {"the bare attribute suffix", "<node><h><__attr>v</__attr></h></node>", false},
+    };
+    for (const Row &row : rows) {
+        CNodeInfo node = readOne(QString::fromUtf8(row.nodeXml), false);
+        EXPECT_EQ(node.m_detailsKept, row.fromTree) << row.name;
+        CGetNodesCmd command;
+        command.m_nodes << node;
+        const QString fromTree = captured([&] { command.printResult(); });
+        command.m_nodes[0].m_detailsKept = false;
+        const QString fromXml = captured([&] { command.printResult(); });
+        EXPECT_EQ(fromTree, fromXml) << row.name;
+        // Every row here that the reader takes from the tree shows at least one detail row.
+        EXPECT_TRUE(!row.fromTree || fromTree.count(QLatin1Char('\n')) > 1) << row.name << fromTree.toStdString();
+    }
+}
+
 // Each shared reply file read as one final reply; the printed lines are in <case>.out.
 // A case named details* is read and printed with details asked for.
 TEST(GetNodesReplies, EachReplyPrintsItsOutFile)
