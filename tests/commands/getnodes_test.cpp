@@ -412,7 +412,7 @@ TEST(GetNodesReader, DetailsFromTheTreeAsFromTheXmlText)
         {"names equal but for case", "<node><port>1</port><PORT>2</PORT><port>3</port><Group><v>1</v></Group>"
          "<group><v>2</v></group></node>", true},
         {"texts", "<node><a>x &amp; y &lt;z&gt;</a><b> </b><c>&#160;</c><d>&#x85;</d><e>&#x200B;</e><f>x&#13;y</f>"
-         "<g>&#13;</g><h/><i><!--c--></i><j><?pi x?></j><k>\u00e9</k></node>", true},
+         "<g>&#13;</g><l>&#x2028;&#x1680;</l><n>&#xFEFF;</n><h/><i><!--c--></i><j><?pi x?></j><k>\u00e9</k></node>", true},
         {"repeated texts", "<node><p>1</p><p>  </p><p></p><p><![CDATA[ ]]></p></node>", true},
         {"attributes and mixed content", "<node a=\"1\"><ip t=\"4\">1</ip><f t=\"x\"/><b t=\"x\">  </b>"
          "<m n=\"1\">t<v>1</v></m><w>t<v>1</v></w></node>", true},
