@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #ifdef __SSE2__
@@ -297,7 +298,10 @@ private:
     uint m_used = 0;
 };
 
-// The masked copy, built only from the first secret on.
+// The masked text, built only from the first secret on: in a copy, or for a text held
+// nowhere else in the text itself, the kept pieces moved forward behind each mask, as long as
+// no mask reaches the part not yet read; from the first one that would, in a copy again. A
+// body of many megabytes is not copied to mask its session id.
 class CMaskedText
 {
 public:
@@ -306,9 +310,39 @@ public:
     {
     }
 
+    // Masks in place when nothing else shares the text. The scan takes constData() only
+    // after this and reads nothing behind the end of its last mask that it has not kept.
+    struct CInPlace
+    {
+    };
+    CMaskedText(QString &text, CInPlace)
+        : m_text(text)
+    {
+        if (text.isDetached()) {
+            mp_own = &text;
+            mp_inPlace = text.data();
+        }
+    }
+
     // Keeps the text up to end, then writes the mask; the text resumes at resume.
     void maskUpTo(int end, int resume)
     {
+        const int maskSize = CLogMask::g_maskText.size();
+        if (mp_inPlace) {
+            const int kept = end - m_copied;
+            if (m_written + kept + maskSize <= resume) {
+                std::memmove(mp_inPlace + m_written, mp_inPlace + m_copied, size_t(kept) * sizeof(QChar));
+                m_written += kept;
+                std::memcpy(mp_inPlace + m_written, CLogMask::g_maskText.constData(), size_t(maskSize) * sizeof(QChar));
+                m_written += maskSize;
+                m_copied = resume;
+                return;
+            }
+            // What is unread from m_copied on still stands as it was.
+            m_out.reserve(m_text.size() + 64);
+            m_out.append(mp_inPlace, m_written);
+            mp_inPlace = nullptr;
+        }
         if (m_out.isNull())
             m_out.reserve(m_text.size() + 64);
         m_out.append(m_text.constData() + m_copied, end - m_copied);
@@ -318,6 +352,13 @@ public:
 
     QString finished(int end)
     {
+        if (mp_inPlace) {
+            if (m_written != m_copied) {
+                std::memmove(mp_inPlace + m_written, mp_inPlace + m_copied, size_t(end - m_copied) * sizeof(QChar));
+                mp_own->resize(m_written + end - m_copied);
+            }
+            return *mp_own;
+        }
         if (m_out.isNull() && end == m_text.size())
             return m_text;
         m_out.append(m_text.constData() + m_copied, end - m_copied);
@@ -328,6 +369,10 @@ private:
     const QString &m_text;
     QString m_out;
     int m_copied = 0;
+    // In place: the text, its characters and how many of them are final.
+    QString *mp_own = nullptr;
+    QChar *mp_inPlace = nullptr;
+    int m_written = 0;
 };
 
 // One name="value" or name='value' attribute. The quotes are at valueStart and valueEnd.
@@ -439,13 +484,13 @@ void maskAttributes(const QString &text, int nameStart, int nameEnd, int end, CS
 }
 
 // The start of the first "</name" + blanks + ">" at or after from, any case, or -1.
-int findClosingTag(const QString &text, int from, int nameStart, int nameLength)
+int findClosingTag(const QString &text, int from, const QChar *name, int nameLength)
 {
     const QChar *d = text.constData();
     const int size = text.size();
     for (int i = text.indexOf(QLatin1String("</"), from); i >= 0; i = text.indexOf(QLatin1String("</"), i + 2)) {
         int j = i + 2;
-        if (size - j < nameLength || !matchesIgnoringCase(d + j, d + nameStart, nameLength))
+        if (size - j < nameLength || !matchesIgnoringCase(d + j, name, nameLength))
             continue;
         j += nameLength;
         while (j < size && isSpace(d[j].unicode()))
@@ -528,6 +573,32 @@ private:
     CNextChar m_backslashes;
 };
 
+// Appends an all-ASCII piece, widened in place, which is the text QString::fromUtf8 gives
+// for it without a buffer of its own; false, and nothing appended, for any other byte.
+bool appendAscii(QString &text, const char *data, int size)
+{
+    const int at = text.size();
+    text.resize(at + size);
+    ushort *out = reinterpret_cast<ushort *>(text.data()) + at;
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        if (_mm_movemask_epi8(bytes))
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < size && uchar(data[i]) < 0x80; ++i)
+        out[i] = uchar(data[i]);
+    if (i == size)
+        return true;
+    text.resize(at);
+    return false;
+}
+
 // The prefix, then the body read as UTF-8 up to its first zero byte, in one buffer. The body
 // is decoded in pieces that each start at an ASCII byte, which no UTF-8 sequence spans and
 // no decoding error swallows, so the text is the one QString::fromUtf8 gives.
@@ -543,7 +614,8 @@ QString prefixedText(const QString &prefix, const QByteArray &body)
         int end = qMin(size, at + s_decodedPiece);
         while (end < size && uchar(data[end]) >= 0x80)
             ++end;
-        text += QString::fromUtf8(data + at, end - at);
+        if (!appendAscii(text, data + at, end - at))
+            text += QString::fromUtf8(data + at, end - at);
         at = end;
     }
     return text;
@@ -565,7 +637,11 @@ bool CLogMask::isSecretParameterName(const QString &name)
 QString CLogMask::maskBody(const QByteArray &body, const QString &prefix)
 {
     const int from = prefix.size();
-    return maskAddresses(maskJson(maskXml(prefixedText(prefix, body), from), from), from);
+    // Each result replaces the text it came from, so that the last passes hold the only
+    // reference and may mask in place.
+    QString text = maskXml(prefixedText(prefix, body), from);
+    text = maskJson(text, from);
+    return maskAddresses(std::move(text), from);
 }
 
 QString CLogMask::maskUrl(const QString &text)
@@ -575,20 +651,20 @@ QString CLogMask::maskUrl(const QString &text)
 
 // Two passes, the second over the first one's result: an id masked in a path can no longer
 // be read as a "session_id=".
-QString CLogMask::maskAddresses(const QString &text, int from)
+QString CLogMask::maskAddresses(QString text, int from)
 {
-    return maskSessionQuery(maskSessionPath(text, from), from);
+    return maskSessionQuery(maskSessionPath(std::move(text), from), from);
 }
 
 // "/session/" in any case, then the id (no "/", "?", "#" or blank, at least one character)
 // up to the next "/".
-QString CLogMask::maskSessionPath(const QString &text, int from)
+QString CLogMask::maskSessionPath(QString text, int from)
 {
     static const QString prefix = QStringLiteral("/session/");
+    CMaskedText masked(text, CMaskedText::CInPlace());
     const QChar *d = text.constData();
     const int size = text.size();
     const int prefixLength = prefix.size();
-    CMaskedText masked(text);
     for (;;) {
         // A "/" not followed by an "s" fails the comparison below.
         const int slash = indexOfMark(text, QLatin1Char('/'), CLetterS(), from);
@@ -608,13 +684,13 @@ QString CLogMask::maskSessionPath(const QString &text, int from)
 }
 
 // "session_id=" in any case, then the value up to "&", "#" or a blank.
-QString CLogMask::maskSessionQuery(const QString &text, int from)
+QString CLogMask::maskSessionQuery(QString text, int from)
 {
     static const QString name = QStringLiteral("session_id=");
+    CMaskedText masked(text, CMaskedText::CInPlace());
     const QChar *d = text.constData();
     const int size = text.size();
     const int nameLength = name.size();
-    CMaskedText masked(text);
     // Found by its "=", the rarer character, and read backwards.
     for (int equals = indexOfChar(text, QLatin1Char('='), from + nameLength - 1); equals >= 0;
          equals = indexOfChar(text, QLatin1Char('='), qMax(equals + 1, from + nameLength - 1))) {
@@ -632,12 +708,12 @@ QString CLogMask::maskSessionQuery(const QString &text, int from)
 // tag in any case, or to the end of a cut-off text) and secret attributes of every tag.
 // A tag is "<", a name of ASCII letters, digits, "_", ".", ":" and "-" not starting with
 // a digit or punctuation, then anything but "<" up to ">".
-QString CLogMask::maskXml(const QString &text, int from)
+QString CLogMask::maskXml(QString text, int from)
 {
+    CMaskedText masked(text, CMaskedText::CInPlace());
     const QChar *d = text.constData();
     const int size = text.size();
     CSecretNames names;
-    CMaskedText masked(text);
     while (from < size) {
         // A "<" not followed by a name's first character only moves the scan on.
         const int open = indexOfMark(text, QLatin1Char('<'), CTagStart(), from);
@@ -655,14 +731,21 @@ QString CLogMask::maskXml(const QString &text, int from)
             from = close;
             continue;
         }
+        const bool selfClosing = close > nameEnd && d[close - 1] == QLatin1Char('/');
+        const int nameLength = nameEnd - open - 1;
+        // The name is judged and kept before the attributes are masked: masking in place
+        // may move text over it.
+        const bool secret = !selfClosing && names.isSecret(d + open + 1, nameLength);
+        QVarLengthArray<QChar, 64> name;
+        if (secret)
+            name.append(d + open + 1, nameLength);
         // A tag of a name alone has no attribute to mask.
         if (close > nameEnd)
             maskAttributes(text, open + 1, nameEnd, close, names, masked);
         from = close + 1;
-        const bool selfClosing = close > nameEnd && d[close - 1] == QLatin1Char('/');
-        if (selfClosing || !names.isSecret(d + open + 1, nameEnd - open - 1))
+        if (!secret)
             continue;
-        const int closingTag = findClosingTag(text, from, open + 1, nameEnd - open - 1);
+        const int closingTag = findClosingTag(text, from, name.constData(), nameLength);
         if (closingTag < 0) {
             masked.maskUpTo(from, size);
             return masked.finished(size);

@@ -26,12 +26,13 @@ public:
     static bool isSecretParameterName(const QString &name);
 
 private:
-    // Each pass reads the text from from on and keeps what stands before it.
-    static QString maskXml(const QString &text, int from);
+    // Each pass reads the text from from on and keeps what stands before it. The passes
+    // that take the text by value mask it in place when they hold its only reference.
+    static QString maskXml(QString text, int from);
     static QString maskJson(const QString &text, int from);
-    static QString maskAddresses(const QString &text, int from);
-    static QString maskSessionPath(const QString &text, int from);
-    static QString maskSessionQuery(const QString &text, int from);
+    static QString maskAddresses(QString text, int from);
+    static QString maskSessionPath(QString text, int from);
+    static QString maskSessionQuery(QString text, int from);
 };
 
 } // namespace TarvoBinary

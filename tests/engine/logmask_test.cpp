@@ -2,6 +2,8 @@
 
 #include "engine/logmask.h"
 
+#include <random>
+
 using TarvoBinary::CLogMask;
 
 namespace {
@@ -108,6 +110,9 @@ const MaskCase k_edgeCases[] = {
     {"EscapedQuotesWithoutEnd", "\"\\\"\\\"\\\"token\": \"t\"", "\"\\\"\\\"\\\"token\": \"******\""},
     {"SessionPathEdges", "/session//x/ /SE\xc5\xbfSION/id/ /session/a?b/ /session/id",
      "/session//x/ /SE\xc5\xbfSION/******/ /session/a?b/ /session/id"},
+    {"SecretTagWithAttributesAfterShorterMask",
+     "<token>a-long-token-value</token><password token=\"another-long-value\" a='b'>s</password>kept",
+     "<token>******</token><password token=\"******\" a='b'>******</password>kept"},
     {"SessionIdInsideMaskedPath", "/session/xsession_id=y/ session_id=a&session_id=b#c SESSION_ID= x",
      "/session/******/ session_id=******&session_id=******#c SESSION_ID=****** x"},
 };
@@ -153,6 +158,25 @@ TEST(LogMaskBodyText, ReadsUtf8AsTheStringDecoderDoes)
     const QByteArray marked = "\xef\xbb\xbf" + QByteArray(70000, 'x') + "\xef\xbb\xbf\xc3\xa9";
     EXPECT_EQ(CLogMask::maskBody(marked), QString::fromUtf8(marked));
     EXPECT_EQ(CLogMask::maskBody(marked, QStringLiteral("h ")), QStringLiteral("h ") + QString::fromUtf8(marked));
+}
+
+// A body's addresses are masked in its own text, an address alone in a copy: both give the
+// same text for ids shorter and longer than the mask, near and far from each other.
+TEST(LogMaskBodyText, AddressesInTheBodyAsInAnAddressAlone)
+{
+    const char *const pieces[] = {"/session/", "/SESSION/", "/se\xc5\xbfsion/", "session_id=", "SESSION_ID=", "/",
+                                  "?", "#", "&", " ", "\n", "=", "x", "\xc3\xa9", "\xe2\x84\xaa"};
+    std::mt19937 random(34);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray body;
+        const int count = 1 + int(random() % 40);
+        for (int i = 0; i < count; ++i) {
+            body += pieces[random() % (sizeof pieces / sizeof *pieces)];
+            if (random() % 2)
+                body += QByteArray(int(random() % 40), char('a' + random() % 26));
+        }
+        ASSERT_EQ(CLogMask::maskBody(body), CLogMask::maskUrl(QString::fromUtf8(body))) << body.constData();
+    }
 }
 
 TEST(LogMaskUrl, MasksSessionIdsButNotFixedPaths)
