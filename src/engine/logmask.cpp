@@ -157,10 +157,10 @@ bool equalsAsciiWord(const QChar *text, int length, const char (&word)[N])
     return true;
 }
 
-// What may follow the character a search looks for: anything, a tag name's first character
-// after "<", or an "s" in any case (the long s folds to it) after the "/" of a session path;
-// tested one character or eight at a time. The span is 1 for a test of the next character,
-// 0 for none.
+// What may stand next to the character a search looks for: anything, a tag name's first
+// character after "<", an "s" in any case (the long s folds to it) after the "/" of a session
+// path, or a "d" in any case before the "=" of a session id; tested one character or eight at
+// a time. The span is 1 for a test of the next character, -1 of the one before, 0 for none.
 struct CAnyNext
 {
     static const int s_span = 0;
@@ -198,8 +198,21 @@ struct CLetterS
 #endif
 };
 
-// The first place at or after from of the character first followed by one that next
-// accepts, or -1, eight places at a time. The scanners act only where such a pair stands and
+// The letter before the "=" of a session id; no other letter folds to a "d".
+struct CLetterDBefore
+{
+    static const int s_span = -1;
+    bool operator()(ushort c) const { return (c | 0x20) == 'd'; }
+#ifdef __SSE2__
+    __m128i operator()(__m128i c) const
+    {
+        return _mm_cmpeq_epi16(_mm_or_si128(c, _mm_set1_epi16(0x20)), _mm_set1_epi16('d'));
+    }
+#endif
+};
+
+// The first place at or after from of the character first next to one that next accepts,
+// or -1, eight places at a time. The scanners act only where such a pair stands and
 // pass every other mark by without a trace, and in markup the marks stand too close together
 // for the library's search to pay for its setup.
 template <class Next>
@@ -209,10 +222,11 @@ int indexOfMark(const QString &text, QChar first, Next next, int from)
     const ushort wanted = first.unicode();
     const int size = text.size();
     const int span = Next::s_span;
-    int i = qMax(from, 0);
+    const int ahead = qMax(span, 0);
+    int i = qMax(from, -qMin(span, 0));
 #ifdef __SSE2__
     const __m128i pattern = _mm_set1_epi16(short(wanted));
-    for (; i + 8 + span <= size; i += 8) {
+    for (; i + 8 + ahead <= size; i += 8) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
         const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i + span));
         const int found = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(here, pattern), next(after)));
@@ -220,7 +234,7 @@ int indexOfMark(const QString &text, QChar first, Next next, int from)
             return i + __builtin_ctz(uint(found)) / 2;
     }
 #endif
-    for (; i + span < size; ++i) {
+    for (; i + ahead < size; ++i) {
         if (d[i] == wanted && next(d[i + span]))
             return i;
     }
@@ -621,6 +635,22 @@ QString prefixedText(const QString &prefix, const QByteArray &body)
     return text;
 }
 
+// Whether a ":" at or after from has a quote at or after from before it, with only blanks
+// between them.
+bool hasQuotedColon(const QString &text, int from)
+{
+    const QChar *d = text.constData();
+    for (int colon = indexOfChar(text, QLatin1Char(':'), from); colon >= 0;
+         colon = indexOfChar(text, QLatin1Char(':'), colon + 1)) {
+        int i = colon - 1;
+        while (i >= from && isSpace(d[i].unicode()))
+            --i;
+        if (i >= from && d[i] == QLatin1Char('"'))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool CLogMask::isSecretName(const QString &name)
@@ -691,9 +721,10 @@ QString CLogMask::maskSessionQuery(QString text, int from)
     const QChar *d = text.constData();
     const int size = text.size();
     const int nameLength = name.size();
-    // Found by its "=", the rarer character, and read backwards.
-    for (int equals = indexOfChar(text, QLatin1Char('='), from + nameLength - 1); equals >= 0;
-         equals = indexOfChar(text, QLatin1Char('='), qMax(equals + 1, from + nameLength - 1))) {
+    // Found by its "=", the rarer character, and read backwards; an "=" behind anything but
+    // a "d" fails the comparison below.
+    for (int equals = indexOfMark(text, QLatin1Char('='), CLetterDBefore(), from + nameLength - 1); equals >= 0;
+         equals = indexOfMark(text, QLatin1Char('='), CLetterDBefore(), qMax(equals + 1, from + nameLength - 1))) {
         const int start = equals + 1 - nameLength;
         if (!matchesIgnoringCase(d + start, name.constData(), nameLength))
             continue;
@@ -763,6 +794,10 @@ QString CLogMask::maskJson(const QString &text, int from)
 {
     const QChar *d = text.constData();
     const int size = text.size();
+    // A pair needs a quote, blanks and a ":" in a row, which markup seldom holds: without
+    // one the text is not read string by string.
+    if (!hasQuotedColon(text, from))
+        return text;
     CSecretNames names;
     CMaskedText masked(text);
     CJsonStrings strings(text);

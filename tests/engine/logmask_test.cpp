@@ -113,6 +113,10 @@ const MaskCase k_edgeCases[] = {
     {"SecretTagWithAttributesAfterShorterMask",
      "<token>a-long-token-value</token><password token=\"another-long-value\" a='b'>s</password>kept",
      "<token>******</token><password token=\"******\" a='b'>******</password>kept"},
+    {"JsonColonsOutsidePairs", "<a>12:30</a> x:\"token\" \"token\"\n\t: \"t\" :",
+     "<a>12:30</a> x:\"token\" \"token\"\n\t: \"******\" :"},
+    {"SessionIdAmongOtherEquals", "<n id=\"1\" d=2>=session_iD=s&Session_Id=t id=",
+     "<n id=\"1\" d=2>=session_iD=******&Session_Id=****** id="},
     {"SessionIdInsideMaskedPath", "/session/xsession_id=y/ session_id=a&session_id=b#c SESSION_ID= x",
      "/session/******/ session_id=******&session_id=******#c SESSION_ID=****** x"},
 };
