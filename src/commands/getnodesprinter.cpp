@@ -3,7 +3,6 @@
 // processor. It reads only the records, never a reply tree.
 
 #include <QDomDocument>
-#include <QMultiMap>
 
 #include <algorithm>
 
@@ -93,16 +92,38 @@ QString componentText(InfoNumber number, const CComponentTask &task)
 
 } // namespace
 
+// The display order of elements by their names: by the lower-cased name, equal names in
+// reverse document order (the later element first).
+static QVector<int> displayOrder(const QStringList &names)
+{
+    QVector<std::pair<QString, int>> ordered;
+    ordered.reserve(names.size());
+    for (int i = names.size() - 1; i >= 0; --i)
+        ordered.append({names.at(i).toLower(), i});
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QVector<int> order;
+    order.reserve(ordered.size());
+    for (const auto &entry : qAsConst(ordered))
+        order.append(entry.second);
+    return order;
+}
+
 QList<QDomElement> CGetNodesCmd::sortedChildElements(const QDomNodeList &nodes)
 {
-    // Equal keys come out newest first, so equal names print in reverse document order.
-    QMultiMap<QString, QDomElement> ordered;
+    QList<QDomElement> elements;
+    QStringList names;
     for (int i = 0; i < nodes.count(); ++i) {
         const QDomNode node = nodes.at(i);
-        if (!node.isNull() && node.isElement())
-            ordered.insert(node.toElement().tagName().toLower(), node.toElement());
+        if (!node.isNull() && node.isElement()) {
+            elements.append(node.toElement());
+            names.append(elements.last().tagName());
+        }
     }
-    return ordered.values();
+    QList<QDomElement> sorted;
+    for (const int i : displayOrder(names))
+        sorted.append(elements.at(i));
+    return sorted;
 }
 
 static QString labelOf(const QString &name)
@@ -168,16 +189,13 @@ bool CGetNodesCmd::isSecretRowName(const QString &name)
 void CGetNodesCmd::printDetailRows(const QVector<CDetailElement> &elements, int level, const QStringList &skipList,
                                    bool convert)
 {
-    // Display order: by the lower-cased name, equal names the later element first.
-    QVector<std::pair<QString, const CDetailElement *>> ordered;
-    ordered.reserve(elements.size());
-    for (auto it = elements.crbegin(); it != elements.crend(); ++it)
-        ordered.append({it->m_name.toLower(), &*it});
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList names;
+    names.reserve(elements.size());
+    for (const CDetailElement &element : elements)
+        names.append(element.m_name);
     const QString indent = k_indentUnit.repeated(level);
-    for (const auto &entry : qAsConst(ordered)) {
-        const CDetailElement &element = *entry.second;
+    for (const int i : displayOrder(names)) {
+        const CDetailElement &element = elements.at(i);
         const QString &name = element.m_name;
         if (element.m_row == CDetailElement::NoRow || skipList.contains(name))
             continue;
