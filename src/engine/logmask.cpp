@@ -122,6 +122,60 @@ bool isAttributeNameChar(ushort c)
     return !isSpace(c) && c != '=' && c != '/' && c != '>';
 }
 
+#ifdef __SSE2__
+// Which of eight characters make up a tag name (all bits of a character set), as
+// isTagNameChar tells one at a time.
+__m128i tagNameChars(__m128i c)
+{
+    const __m128i none = _mm_set1_epi16(-1);
+    const __m128i letter = _mm_sub_epi16(_mm_or_si128(c, _mm_set1_epi16(0x20)), _mm_set1_epi16('a'));
+    const __m128i digit = _mm_sub_epi16(c, _mm_set1_epi16('0'));
+    __m128i is = _mm_and_si128(_mm_cmpgt_epi16(letter, none), _mm_cmplt_epi16(letter, _mm_set1_epi16(26)));
+    is = _mm_or_si128(is, _mm_and_si128(_mm_cmpgt_epi16(digit, none), _mm_cmplt_epi16(digit, _mm_set1_epi16(10))));
+    is = _mm_or_si128(is, _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16('_')), _mm_cmpeq_epi16(c, _mm_set1_epi16('.'))));
+    return _mm_or_si128(is, _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(':')), _mm_cmpeq_epi16(c, _mm_set1_epi16('-'))));
+}
+#endif
+
+// The end of the tag name whose first character is at start, eight characters at a time:
+// names are much of every document.
+int tagNameEnd(const QChar *text, int start, int size)
+{
+    const ushort *const d = reinterpret_cast<const ushort *>(text);
+    int i = start + 1;
+#ifdef __SSE2__
+    for (; i + 8 <= size; i += 8) {
+        const int others =
+            ~_mm_movemask_epi8(tagNameChars(_mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i)))) & 0xffff;
+        if (others)
+            return i + __builtin_ctz(uint(others)) / 2;
+    }
+#endif
+    while (i < size && isTagNameChar(d[i]))
+        ++i;
+    return i;
+}
+
+// The first "<" or ">" at or after from, or size.
+int indexOfBracket(const QChar *text, int from, int size)
+{
+    const ushort *const d = reinterpret_cast<const ushort *>(text);
+    int i = from;
+#ifdef __SSE2__
+    const __m128i open = _mm_set1_epi16('<');
+    const __m128i close = _mm_set1_epi16('>');
+    for (; i + 8 <= size; i += 8) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(here, open), _mm_cmpeq_epi16(here, close)));
+        if (found)
+            return i + __builtin_ctz(uint(found)) / 2;
+    }
+#endif
+    while (i < size && d[i] != '<' && d[i] != '>')
+        ++i;
+    return i;
+}
+
 // An ASCII name against a text of the same length, letters in any case. K and S also take
 // the Kelvin sign and the long s, which are their case partners under Unicode.
 bool matchesIgnoringCase(const QChar *text, const QChar *name, int length)
@@ -246,12 +300,163 @@ int indexOfChar(const QString &text, QChar c, int from)
     return indexOfMark(text, c, CAnyNext(), from);
 }
 
-// Names repeat throughout a document: each distinct short name is judged once per body and
-// found again without an allocation.
+// Names repeat throughout a document: each distinct name is judged once per body and found
+// again without an allocation.
 class CSecretNames
 {
 public:
-    bool isSecret(const QChar *name, int length)
+    // The name's characters lie in the text, which ends at textEnd.
+    bool isSecret(const QChar *name, int length, const QChar *textEnd)
+    {
+#ifdef __SSE2__
+        // A short name is read as two blocks of eight characters, compared and hashed whole.
+        if (length <= s_shortLength && textEnd - name >= s_shortLength)
+            return isShortSecret(name, length);
+#else
+        Q_UNUSED(textEnd);
+#endif
+        return isLongSecret(name, length);
+    }
+
+    // The end of the tag name whose first character is at start, and whether it is a secret.
+    int readTagName(const QChar *text, int start, int size, bool &secret)
+    {
+#ifdef __SSE2__
+        // A document repeats its tags in the same order: the name that followed the last one
+        // the time before is tried first, without a search for the name's end or a hash.
+        if (m_lastTag >= 0 && size - start >= s_shortLength) {
+            const int guess = m_shortEntries[m_lastTag].next;
+            if (guess >= 0) {
+                const CShortEntry &entry = m_shortEntries[guess];
+                const int end = start + entry.length;
+                if ((end == size || !isTagNameChar(text[end].unicode())) && holds(text + start, entry)) {
+                    m_lastTag = guess;
+                    secret = entry.secret;
+                    return end;
+                }
+            }
+        }
+        const int end = tagNameEnd(text, start, size);
+        int entry = -1;
+        if (end - start <= s_shortLength && size - start >= s_shortLength) {
+            entry = shortEntry(text + start, end - start);
+            secret = entry >= 0 ? m_shortEntries[entry].secret : judge(text + start, end - start);
+        } else {
+            secret = isLongSecret(text + start, end - start);
+        }
+        // Only tag names are linked: a name tried first holds tag-name characters alone, and
+        // the character behind it tells whether the text's name ends there too.
+        if (m_lastTag >= 0 && entry >= 0)
+            m_shortEntries[m_lastTag].next = entry;
+        m_lastTag = entry;
+        return end;
+#else
+        const int end = tagNameEnd(text, start, size);
+        secret = isLongSecret(text + start, end - start);
+        return end;
+#endif
+    }
+
+private:
+    struct CEntry
+    {
+        QString name;
+        // The name's characters and length, read without going through the string.
+        const QChar *characters = nullptr;
+        int length = -1;
+        bool secret = false;
+    };
+
+#ifdef __SSE2__
+    static const int s_shortLength = 16;
+
+    struct CShortEntry
+    {
+        ushort units[s_shortLength];
+        int length = -1;
+        bool secret = false;
+        // The entry of the tag name that came next the last time, or -1.
+        int next = -1;
+    };
+
+    static __m128i lowBlock(const QChar *name, int length)
+    {
+        return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(name)), s_keptUnits.low[length]);
+    }
+
+    static __m128i highBlock(const QChar *name, int length)
+    {
+        return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(name) + 1), s_keptUnits.high[length]);
+    }
+
+    static bool holds(const QChar *name, const CShortEntry &entry)
+    {
+        const __m128i *const kept = reinterpret_cast<const __m128i *>(entry.units);
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi16(lowBlock(name, entry.length), _mm_loadu_si128(kept)),
+                                           _mm_cmpeq_epi16(highBlock(name, entry.length), _mm_loadu_si128(kept + 1)));
+        return _mm_movemask_epi8(same) == 0xffff;
+    }
+
+    bool isShortSecret(const QChar *name, int length)
+    {
+        const int entry = shortEntry(name, length);
+        return entry >= 0 ? m_shortEntries[entry].secret : judge(name, length);
+    }
+
+    // The entry of a name of at most s_shortLength characters, made on first sight, or -1 when
+    // the table is full.
+    int shortEntry(const QChar *name, int length)
+    {
+        const __m128i low = lowBlock(name, length);
+        const __m128i high = highBlock(name, length);
+        const __m128i mixed = _mm_xor_si128(low, _mm_shuffle_epi32(high, 0x4e));
+        const quint64 hash = quint64(_mm_cvtsi128_si64(mixed)) * 0x9e3779b97f4a7c15ull
+                             ^ quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(mixed, mixed))) * 0xc2b2ae3d27d4eb4full
+                             ^ quint64(length);
+        for (uint probe = 0; probe < s_slots; ++probe) {
+            const int slot = int((uint(hash >> 56) + probe) % s_slots);
+            CShortEntry &entry = m_shortEntries[slot];
+            if (entry.length < 0) {
+                if (m_shortUsed >= s_slots / 2)
+                    return -1;
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(entry.units), low);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(entry.units + 8), high);
+                entry.length = length;
+                entry.secret = judge(name, length);
+                ++m_shortUsed;
+                return slot;
+            }
+            if (entry.length == length && holds(name, entry))
+                return slot;
+        }
+        return -1;
+    }
+
+    // Per length, which units of the two blocks belong to the name.
+    struct CKeptUnits
+    {
+        __m128i low[s_shortLength + 1];
+        __m128i high[s_shortLength + 1];
+        CKeptUnits()
+        {
+            for (int length = 0; length <= s_shortLength; ++length) {
+                ushort units[s_shortLength];
+                for (int i = 0; i < s_shortLength; ++i)
+                    units[i] = i < length ? 0xffff : 0;
+                low[length] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+                high[length] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + 8));
+            }
+        }
+    };
+    static const CKeptUnits s_keptUnits;
+
+    std::vector<CShortEntry> m_shortEntries = std::vector<CShortEntry>(s_slots);
+    uint m_shortUsed = 0;
+    // The entry of the tag name read last, or -1.
+    int m_lastTag = -1;
+#endif
+
+    bool isLongSecret(const QChar *name, int length)
     {
         if (length > s_longestKept)
             return judge(name, length);
@@ -281,16 +486,6 @@ public:
         return judge(name, length);
     }
 
-private:
-    struct CEntry
-    {
-        QString name;
-        // The name's characters and length, read without going through the string.
-        const QChar *characters = nullptr;
-        int length = -1;
-        bool secret = false;
-    };
-
     static bool judge(const QChar *name, int length)
     {
         bool ascii = true;
@@ -311,6 +506,10 @@ private:
     std::vector<CEntry> m_entries = std::vector<CEntry>(s_slots);
     uint m_used = 0;
 };
+
+#ifdef __SSE2__
+const CSecretNames::CKeptUnits CSecretNames::s_keptUnits;
+#endif
 
 // The masked text, built only from the first secret on: in a copy, or for a text held
 // nowhere else in the text itself, the kept pieces moved forward behind each mask, as long as
@@ -364,6 +563,18 @@ public:
         m_copied = resume;
     }
 
+    // Nothing before upTo is read again: in place, the kept text up to there is moved to its
+    // place now, while it is still in the cache, instead of all at the end.
+    void settle(int upTo)
+    {
+        if (!mp_inPlace || upTo - m_copied < s_settledRun)
+            return;
+        if (m_written != m_copied)
+            std::memmove(mp_inPlace + m_written, mp_inPlace + m_copied, size_t(upTo - m_copied) * sizeof(QChar));
+        m_written += upTo - m_copied;
+        m_copied = upTo;
+    }
+
     QString finished(int end)
     {
         if (mp_inPlace) {
@@ -380,6 +591,8 @@ public:
     }
 
 private:
+    static const int s_settledRun = 4096;
+
     const QString &m_text;
     QString m_out;
     int m_copied = 0;
@@ -491,7 +704,7 @@ void maskAttributes(const QString &text, int nameStart, int nameEnd, int end, CS
     CAttribute a;
     while (scanner.next(a)) {
         const int length = a.nameEnd - a.nameStart;
-        if (names.isSecret(d + a.nameStart, length)
+        if (names.isSecret(d + a.nameStart, length, d + text.size())
             || (secretParam && equalsAsciiWord(d + a.nameStart, length, "value")))
             masked.maskUpTo(a.valueStart + 1, a.valueEnd);
     }
@@ -613,17 +826,90 @@ bool appendAscii(QString &text, const char *data, int size)
     return false;
 }
 
+// Whether the passes behind the markup pass can find anything. Each looks for a text of its
+// own: a quote and a ":" with only blanks between them, "/session/" and "session_id=" (any
+// case). A mask is asterisks alone, so no pass makes one of these texts where there was none,
+// and a pass whose text the body lacks leaves it as it is.
+class CLaterPasses
+{
+public:
+    bool json = false;
+    bool sessionPath = false;
+    bool sessionQuery = false;
+
+    // Looks at the marks that start in [begin, end) of the text, whose body starts at from; what
+    // a mark is read with may lie up to ten characters before or after it. The text is read while
+    // it is decoded and still in the cache: a body holding none of these texts is then read only
+    // by the markup pass.
+    void look(const QString &text, int from, int begin, int end)
+    {
+        const ushort *const d = reinterpret_cast<const ushort *>(text.constData());
+        int i = begin;
+        // The first place has nothing before it to be read with eight at a time.
+        if (i == 0 && i < end)
+            lookAt(text, from, i++);
+#ifdef __SSE2__
+        const CLetterS letterS;
+        const CLetterDBefore letterD;
+        for (; i + 9 <= end + 1 && i + 9 <= text.size() && !all(); i += 8) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i + 1));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i - 1));
+            const __m128i marks = _mm_or_si128(
+                _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(here, _mm_set1_epi16('/')), letterS(next)),
+                             _mm_and_si128(_mm_cmpeq_epi16(here, _mm_set1_epi16('=')), letterD(before))),
+                _mm_cmpeq_epi16(here, _mm_set1_epi16(':')));
+            for (uint found = uint(_mm_movemask_epi8(marks)); found;) {
+                const int bit = __builtin_ctz(found);
+                found &= ~(3u << bit);
+                if (i + bit / 2 < end)
+                    lookAt(text, from, i + bit / 2);
+            }
+        }
+#endif
+        for (; i < end && !all(); ++i)
+            lookAt(text, from, i);
+    }
+
+private:
+    bool all() const { return json && sessionPath && sessionQuery; }
+
+    void lookAt(const QString &text, int from, int i)
+    {
+        static const QString path = QStringLiteral("/session/");
+        static const QString query = QStringLiteral("session_id=");
+        const QChar *d = text.constData();
+        const ushort c = d[i].unicode();
+        if (c == '/') {
+            sessionPath = sessionPath
+                          || (text.size() - i >= path.size() && matchesIgnoringCase(d + i, path.constData(), path.size()));
+        } else if (c == '=') {
+            const int start = i + 1 - query.size();
+            sessionQuery = sessionQuery || (start >= from && matchesIgnoringCase(d + start, query.constData(), query.size()));
+        } else if (c == ':' && !json) {
+            int j = i - 1;
+            while (j >= from && isSpace(d[j].unicode()))
+                --j;
+            json = j >= from && d[j] == QLatin1Char('"');
+        }
+    }
+};
+
 // The prefix, then the body read as UTF-8 up to its first zero byte, in one buffer. The body
 // is decoded in pieces that each start at an ASCII byte, which no UTF-8 sequence spans and
-// no decoding error swallows, so the text is the one QString::fromUtf8 gives.
-QString prefixedText(const QString &prefix, const QByteArray &body)
+// no decoding error swallows, so the text is the one QString::fromUtf8 gives. Each piece is
+// looked at for the later passes while it is in the cache.
+QString prefixedText(const QString &prefix, const QByteArray &body, CLaterPasses &later)
 {
     const char *const data = body.constData();
     const void *const zero = std::memchr(data, 0, size_t(body.size()));
     const int size = zero ? int(static_cast<const char *>(zero) - data) : body.size();
+    // What a mark is read with reaches this far behind it.
+    const int reach = 10;
     QString text;
     text.reserve(prefix.size() + size);
     text += prefix;
+    int looked = prefix.size();
     for (int at = 0; at < size;) {
         int end = qMin(size, at + s_decodedPiece);
         while (end < size && uchar(data[end]) >= 0x80)
@@ -631,24 +917,13 @@ QString prefixedText(const QString &prefix, const QByteArray &body)
         if (!appendAscii(text, data + at, end - at))
             text += QString::fromUtf8(data + at, end - at);
         at = end;
+        const int lookable = at < size ? text.size() - reach : text.size();
+        if (lookable > looked) {
+            later.look(text, prefix.size(), looked, lookable);
+            looked = lookable;
+        }
     }
     return text;
-}
-
-// Whether a ":" at or after from has a quote at or after from before it, with only blanks
-// between them.
-bool hasQuotedColon(const QString &text, int from)
-{
-    const QChar *d = text.constData();
-    for (int colon = indexOfChar(text, QLatin1Char(':'), from); colon >= 0;
-         colon = indexOfChar(text, QLatin1Char(':'), colon + 1)) {
-        int i = colon - 1;
-        while (i >= from && isSpace(d[i].unicode()))
-            --i;
-        if (i >= from && d[i] == QLatin1Char('"'))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -669,9 +944,15 @@ QString CLogMask::maskBody(const QByteArray &body, const QString &prefix)
     const int from = prefix.size();
     // Each result replaces the text it came from, so that the last passes hold the only
     // reference and may mask in place.
-    QString text = maskXml(prefixedText(prefix, body), from);
-    text = maskJson(text, from);
-    return maskAddresses(std::move(text), from);
+    CLaterPasses later;
+    QString text = maskXml(prefixedText(prefix, body, later), from);
+    if (later.json)
+        text = maskJson(text, from);
+    if (later.sessionPath)
+        text = maskSessionPath(std::move(text), from);
+    if (later.sessionQuery)
+        text = maskSessionQuery(std::move(text), from);
+    return text;
 }
 
 QString CLogMask::maskUrl(const QString &text)
@@ -746,16 +1027,15 @@ QString CLogMask::maskXml(QString text, int from)
     const int size = text.size();
     CSecretNames names;
     while (from < size) {
+        masked.settle(from);
         // A "<" not followed by a name's first character only moves the scan on.
         const int open = indexOfMark(text, QLatin1Char('<'), CTagStart(), from);
         if (open < 0)
             break;
-        int nameEnd = open + 2;
-        while (nameEnd < size && isTagNameChar(d[nameEnd].unicode()))
-            ++nameEnd;
-        int close = nameEnd;
-        while (close < size && d[close] != QLatin1Char('<') && d[close] != QLatin1Char('>'))
-            ++close;
+        bool secretName = false;
+        const int nameEnd = names.readTagName(d, open + 1, size, secretName);
+        // Most tags end right behind their name.
+        const int close = nameEnd < size && d[nameEnd] == QLatin1Char('>') ? nameEnd : indexOfBracket(d, nameEnd, size);
         if (close >= size)
             break;
         if (d[close] == QLatin1Char('<')) {
@@ -766,7 +1046,7 @@ QString CLogMask::maskXml(QString text, int from)
         const int nameLength = nameEnd - open - 1;
         // The name is judged and kept before the attributes are masked: masking in place
         // may move text over it.
-        const bool secret = !selfClosing && names.isSecret(d + open + 1, nameLength);
+        const bool secret = !selfClosing && secretName;
         QVarLengthArray<QChar, 64> name;
         if (secret)
             name.append(d + open + 1, nameLength);
@@ -794,10 +1074,6 @@ QString CLogMask::maskJson(const QString &text, int from)
 {
     const QChar *d = text.constData();
     const int size = text.size();
-    // A pair needs a quote, blanks and a ":" in a row, which markup seldom holds: without
-    // one the text is not read string by string.
-    if (!hasQuotedColon(text, from))
-        return text;
     CSecretNames names;
     CMaskedText masked(text);
     CJsonStrings strings(text);
@@ -825,7 +1101,7 @@ QString CLogMask::maskJson(const QString &text, int from)
         const int valueEnd = strings.end(j, ok);
         if (!ok)
             continue;
-        if (names.isSecret(d + open + 1, nameEnd - open - 1))
+        if (names.isSecret(d + open + 1, nameEnd - open - 1, d + size))
             masked.maskUpTo(j + 1, valueEnd);
         from = valueEnd + 1;
     }

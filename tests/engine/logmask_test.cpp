@@ -142,6 +142,53 @@ TEST(LogMaskBodyText, EndsAtTheFirstZeroByte)
     EXPECT_EQ(CLogMask::maskBody(QByteArray(raw, sizeof raw - 1)).toStdString(), "<mode>gui</mode>");
 }
 
+// Tag names are read in the order the document repeated them last: names that begin with, or
+// are the beginning of, the name read there the time before are still told apart.
+TEST(LogMaskBodyText, TagNamesInChangingOrder)
+{
+    const struct { const char *name; bool secret; } names[] = {
+        {"pass", false}, {"password", true}, {"passwor", false}, {"password_hint", true}, {"key", true},
+        {"keyboard", false}, {"a_key", true}, {"a_keys", false}, {"name", false}, {"names", false},
+        {"n", false}, {"sessionid", true}, {"sessionid2", false}, {"node.password.x", true},
+    };
+    const int count = int(sizeof names / sizeof *names);
+    std::mt19937 random(7);
+    QByteArray body;
+    QString expected;
+    for (int i = 0; i < 600; ++i) {
+        // Runs of one order, then another, then single changes.
+        const auto &tag = names[i < 200 ? i % count : i < 400 ? (i * 5) % count : int(random() % count)];
+        const QByteArray open = QByteArray("<") + tag.name + ">";
+        const QByteArray close = QByteArray("</") + tag.name + ">";
+        body += open + "v" + QByteArray::number(i) + close;
+        expected += QString::fromLatin1(open) + (tag.secret ? QStringLiteral("******") : QStringLiteral("v") + QString::number(i)) +
+                    QString::fromLatin1(close);
+    }
+    EXPECT_EQ(CLogMask::maskBody(body), expected);
+}
+
+// The passes after the markup are skipped for a body without their texts: a text that stands
+// where a decoded piece of a long body ends is still found.
+TEST(LogMaskBodyText, AddressesAndPairsAcrossPieceEdges)
+{
+    const struct { const char *text; const char *masked; } marks[] = {
+        {"/session/id-1/", "/session/******/"},
+        {"/SE\xc5\xbfSION/id-1/", "/SE\xc5\xbfSION/******/"},
+        {"x&Session_Id=s1 ", "x&Session_Id=****** "},
+        {"\"token\" \t: \"t1\"", "\"token\" \t: \"******\""},
+    };
+    for (const int edge : {16384, 32768}) {
+        for (int offset = -14; offset <= 2; ++offset) {
+            for (const auto &mark : marks) {
+                const QByteArray filler(edge + offset, 'a');
+                const QByteArray body = filler + mark.text + "<b>kept</b>";
+                ASSERT_EQ(CLogMask::maskBody(body), QString::fromUtf8(filler + mark.masked + "<b>kept</b>"))
+                    << edge + offset << " " << mark.text;
+            }
+        }
+    }
+}
+
 // A long body is read in pieces: the text is still the one QString::fromUtf8 gives, whatever
 // sequence, broken or whole, stands where a piece could end, and a byte order mark only at
 // the very start is dropped.
