@@ -895,32 +895,75 @@ private:
     }
 };
 
+// Whether the bytes [from, to) of a body, from > 0, hold what each text of the later passes
+// needs in bytes: its "n/" ("/session/"), its "n_" ("session_id=") or a ":". Each of these
+// characters is ASCII in such a text and ASCII bytes are decoded one for one, so a piece of the
+// body without them cannot give one of the texts there; a getnodes listing holds about one.
+bool hasLaterPassBytes(const char *data, int from, int to)
+{
+    int i = from;
+#ifdef __SSE2__
+    __m128i marks = _mm_setzero_si128();
+    for (; i + 16 <= to; i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i - 1));
+        const __m128i afterN = _mm_cmpeq_epi8(_mm_or_si128(before, _mm_set1_epi8(0x20)), _mm_set1_epi8('n'));
+        const __m128i slashOrLine =
+            _mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('/')), _mm_cmpeq_epi8(here, _mm_set1_epi8('_')));
+        marks = _mm_or_si128(marks, _mm_or_si128(_mm_and_si128(afterN, slashOrLine), _mm_cmpeq_epi8(here, _mm_set1_epi8(':'))));
+    }
+    if (_mm_movemask_epi8(marks))
+        return true;
+#endif
+    for (; i < to; ++i) {
+        const char c = data[i];
+        if (c == ':' || ((c == '/' || c == '_') && (data[i - 1] | 0x20) == 'n'))
+            return true;
+    }
+    return false;
+}
+
 // The prefix, then the body read as UTF-8 up to its first zero byte, in one buffer. The body
 // is decoded in pieces that each start at an ASCII byte, which no UTF-8 sequence spans and
-// no decoding error swallows, so the text is the one QString::fromUtf8 gives. Each piece is
-// looked at for the later passes while it is in the cache.
+// no decoding error swallows, so the text is the one QString::fromUtf8 gives. A piece that
+// may hold a text of the later passes is looked at for them while it is in the cache.
 QString prefixedText(const QString &prefix, const QByteArray &body, CLaterPasses &later)
 {
     const char *const data = body.constData();
     const void *const zero = std::memchr(data, 0, size_t(body.size()));
     const int size = zero ? int(static_cast<const char *>(zero) - data) : body.size();
-    // What a mark is read with reaches this far behind it.
+    const int from = prefix.size();
+    // Where the text a mark starts may stand from the bytes that give it away, and how far
+    // behind a mark it is read.
+    const int before = 8;
+    const int after = 5;
     const int reach = 10;
     QString text;
-    text.reserve(prefix.size() + size);
+    text.reserve(from + size);
     text += prefix;
-    int looked = prefix.size();
+    // The places still to be looked at, [lookFrom, lookTo).
+    int lookFrom = from;
+    int lookTo = from;
     for (int at = 0; at < size;) {
         int end = qMin(size, at + s_decodedPiece);
         while (end < size && uchar(data[end]) >= 0x80)
             ++end;
-        if (!appendAscii(text, data + at, end - at))
+        const int pieceStart = text.size();
+        bool marked = true;
+        if (appendAscii(text, data + at, end - at))
+            marked = hasLaterPassBytes(data, qMax(at, 1), end);
+        else
             text += QString::fromUtf8(data + at, end - at);
         at = end;
-        const int lookable = at < size ? text.size() - reach : text.size();
-        if (lookable > looked) {
-            later.look(text, prefix.size(), looked, lookable);
-            looked = lookable;
+        if (marked) {
+            if (lookTo <= lookFrom)
+                lookFrom = qMax(from, pieceStart - before);
+            lookTo = text.size() + after;
+        }
+        const int lookable = qMin(lookTo, at < size ? text.size() - reach : text.size());
+        if (lookable > lookFrom) {
+            later.look(text, from, lookFrom, lookable);
+            lookFrom = lookable;
         }
     }
     return text;
