@@ -800,9 +800,10 @@ private:
     CNextChar m_backslashes;
 };
 
-// Appends an all-ASCII piece, widened in place, which is the text QString::fromUtf8 gives
-// for it without a buffer of its own; false, and nothing appended, for any other byte.
-bool appendAscii(QString &text, const char *data, int size)
+// Appends the bytes of a piece up to its first byte that is not ASCII or is zero, widened in
+// place, which is the text QString::fromUtf8 gives for them without a buffer of their own;
+// how many bytes were appended.
+int appendAscii(QString &text, const char *data, int size)
 {
     const int at = text.size();
     text.resize(at + size);
@@ -812,18 +813,16 @@ bool appendAscii(QString &text, const char *data, int size)
     const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= size; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        if (_mm_movemask_epi8(bytes))
+        if (_mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, zero))))
             break;
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(bytes, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
     }
 #endif
-    for (; i < size && uchar(data[i]) < 0x80; ++i)
+    for (; i < size && uchar(data[i]) < 0x80 && data[i] != 0; ++i)
         out[i] = uchar(data[i]);
-    if (i == size)
-        return true;
-    text.resize(at);
-    return false;
+    text.resize(at + i);
+    return i;
 }
 
 // Whether the passes behind the markup pass can find anything. Each looks for a text of its
@@ -930,8 +929,8 @@ bool hasLaterPassBytes(const char *data, int from, int to)
 QString prefixedText(const QString &prefix, const QByteArray &body, CLaterPasses &later)
 {
     const char *const data = body.constData();
-    const void *const zero = std::memchr(data, 0, size_t(body.size()));
-    const int size = zero ? int(static_cast<const char *>(zero) - data) : body.size();
+    // Cut at the first zero byte once it is met.
+    int size = body.size();
     const int from = prefix.size();
     // Where the text a mark starts may stand from the bytes that give it away, and how far
     // behind a mark it is read.
@@ -949,11 +948,22 @@ QString prefixedText(const QString &prefix, const QByteArray &body, CLaterPasses
         while (end < size && uchar(data[end]) >= 0x80)
             ++end;
         const int pieceStart = text.size();
+        const int ascii = appendAscii(text, data + at, end - at);
         bool marked = true;
-        if (appendAscii(text, data + at, end - at))
+        if (ascii == end - at) {
             marked = hasLaterPassBytes(data, qMax(at, 1), end);
-        else
+        } else if (data[at + ascii] == 0) {
+            end = size = at + ascii;
+            marked = hasLaterPassBytes(data, qMax(at, 1), end);
+        } else {
+            // A piece with other bytes is decoded whole, as the decoder reads a byte order mark
+            // only at the start of what it is given.
+            text.resize(pieceStart);
+            const void *const zero = std::memchr(data + at, 0, size_t(end - at));
+            if (zero)
+                end = size = int(static_cast<const char *>(zero) - data);
             text += QString::fromUtf8(data + at, end - at);
+        }
         at = end;
         if (marked) {
             if (lookTo <= lookFrom)
@@ -966,6 +976,9 @@ QString prefixedText(const QString &prefix, const QByteArray &body, CLaterPasses
             lookFrom = lookable;
         }
     }
+    // The buffer was sized for the whole body.
+    if (size < body.size() / 2)
+        text.squeeze();
     return text;
 }
 
