@@ -211,8 +211,8 @@ bool equalsAsciiWord(const QChar *text, int length, const char (&word)[N])
     return true;
 }
 
-// What may stand next to the character a search looks for: anything, a tag name's first
-// character after "<", an "s" in any case (the long s folds to it) after the "/" of a session
+// What may stand next to the character a search looks for: anything, anything but a "/"
+// after "<", an "s" in any case (the long s folds to it) after the "/" of a session
 // path, or a "d" in any case before the "=" of a session id; tested one character or eight at
 // a time. The span is 1 for a test of the next character, -1 of the one before, 0 for none.
 struct CAnyNext
@@ -224,17 +224,16 @@ struct CAnyNext
 #endif
 };
 
-struct CTagStart
+// Anything but the "/" of a closing tag, which markup holds as often as opening tags: the
+// rare other "<" that starts no name costs the scanner a look of its own.
+struct CNotSlash
 {
     static const int s_span = 1;
-    bool operator()(ushort c) const { return isTagNameStart(c); }
+    bool operator()(ushort c) const { return c != '/'; }
 #ifdef __SSE2__
     __m128i operator()(__m128i c) const
     {
-        const __m128i letter = _mm_sub_epi16(_mm_or_si128(c, _mm_set1_epi16(0x20)), _mm_set1_epi16('a'));
-        const __m128i isLetter =
-            _mm_and_si128(_mm_cmpgt_epi16(letter, _mm_set1_epi16(-1)), _mm_cmplt_epi16(letter, _mm_set1_epi16(26)));
-        return _mm_or_si128(isLetter, _mm_cmpeq_epi16(c, _mm_set1_epi16('_')));
+        return _mm_xor_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16('/')), _mm_set1_epi16(-1));
     }
 #endif
 };
@@ -1085,9 +1084,13 @@ QString CLogMask::maskXml(QString text, int from)
     while (from < size) {
         masked.settle(from);
         // A "<" not followed by a name's first character only moves the scan on.
-        const int open = indexOfMark(text, QLatin1Char('<'), CTagStart(), from);
+        const int open = indexOfMark(text, QLatin1Char('<'), CNotSlash(), from);
         if (open < 0)
             break;
+        if (!isTagNameStart(d[open + 1].unicode())) {
+            from = open + 1;
+            continue;
+        }
         bool secretName = false;
         const int nameEnd = names.readTagName(d, open + 1, size, secretName);
         // Most tags end right behind their name.
