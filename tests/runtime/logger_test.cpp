@@ -12,6 +12,7 @@
 
 #include <iterator>
 #include <memory>
+#include <random>
 
 #include <pthread.h>
 
@@ -37,6 +38,64 @@ QStringList readLines(const QString &path)
 QStringList entryLines(const QString &path)
 {
     return readLines(path).mid(5);
+}
+
+// The entry's pieces as plain string operations lay them out: each line cut into pieces of
+// width code units, each trimmed and encoded on its own, one a line.
+QByteArray referenceEntry(const QString &message, int width)
+{
+    QByteArray entry;
+    for (const QString &line : message.split(QLatin1Char('\n'))) {
+        int at = 0;
+        do {
+            entry += line.mid(at, width).trimmed().toUtf8() + '\n';
+            at += width;
+        } while (at < line.size());
+    }
+    return entry;
+}
+
+// A message of a few lines around the cut lengths: blanks of every kind thickest at the cuts
+// and line ends, text of one to four bytes a character, pairs of code units a cut can split,
+// lone surrogates, and as much or as little of all that beside plain ASCII as exotic says.
+QString randomMessage(std::mt19937 &random, int width)
+{
+    const ushort blanks[] = {' ', '\t', '\r', 0x0b, 0x0c, 0x85, 0xa0, 0x1680, 0x2000, 0x2005, 0x200a, 0x2028,
+                             0x2029, 0x202f, 0x205f, 0x3000};
+    // Beside the blanks, but not blanks themselves.
+    const ushort others[] = {0x00, 0x08, 0x0e, 0x1f, 0x7f, 0x80, 0x84, 0x86, 0x9f, 0xa1, 0xe9, 0x7ff, 0x800,
+                             0x180e, 0x200b, 0x4e2d, 0xfeff, 0xfffe, 0xffff};
+    const ushort loneSurrogates[] = {0xd800, 0xd83d, 0xdbff, 0xdc00, 0xde00, 0xdfff};
+    const int exoticRates[] = {0, 1, 5, 40};
+    const int exotic = exoticRates[random() % std::size(exoticRates)];
+    QString message;
+    const int lines = 1 + int(random() % 4);
+    for (int line = 0; line < lines; ++line) {
+        const int length = random() % 2 ? int(random() % (2 * width + 100))
+                                         : qMax(0, int(random() % 3) * width + int(random() % 7) - 3);
+        for (int at = 0; at < length; ++at) {
+            const int edge = qMin(qMin(at % width, width - 1 - at % width), length - 1 - at);
+            const int kind = int(random() % 4);
+            if (edge < 3 && random() % 5 < 2) {
+                message += QChar(blanks[random() % std::size(blanks)]);
+            } else if (int(random() % 100) >= exotic) {
+                message += QChar(ushort(' ' + random() % 95));
+            } else if (kind == 0) {
+                message += QChar(ushort(0x80 + random() % (0x10000 - 0x80)));
+            } else if (kind == 1) {
+                message += QChar(QChar::highSurrogate(0x10000 + random() % 0x100000));
+                message += QChar(QChar::lowSurrogate(0x10000 + random() % 0x100000));
+                ++at;
+            } else if (kind == 2) {
+                message += QChar(loneSurrogates[random() % std::size(loneSurrogates)]);
+            } else {
+                message += QChar(random() % 2 ? blanks[random() % std::size(blanks)] : others[random() % std::size(others)]);
+            }
+        }
+        if (line + 1 < lines || random() % 4 == 0)
+            message += QLatin1Char('\n');
+    }
+    return message;
 }
 
 // A logger set up as the program sets up its own: synchronous, line layout, 30 + 100, debug on.
@@ -359,6 +418,49 @@ TEST(LoggerLayoutTest, BlockAndTableLayouts)
                                QStringLiteral("Thread id: 9"), row.message);
         writer.slot_removeFile(path);
         EXPECT_EQ(entryLines(path), row.expected) << row.name;
+    }
+}
+
+// Both layouts that cut the message into pieces write, after the header, the bytes plain
+// string operations give, for messages of every kind of line and character.
+TEST(LoggerLayoutTest, EntryPiecesAsStringOperationsGiveThem)
+{
+    const QDateTime time(QDate(2026, 12, 21), QTime(18, 35, 18, 42));
+    const QByteArray stamp = CLoggerPrivate::formatTime(time).toUtf8();
+    struct Row
+    {
+        const char *name;
+        int style;
+        int width;
+        QByteArray header;
+    };
+    const Row rows[] = {
+        {"line", 3, 250, "[INFO] :: " + stamp + " :: [f.cpp:7] :: "},
+        {"block", 2, 100, "[INFO] " + stamp + " f.cpp:7  Thread id: 9\n-- Message --\n"},
+    };
+    QTemporaryDir dir;
+    std::mt19937 random(250);
+    for (const Row &row : rows) {
+        const QString path = dir.filePath(QLatin1String(row.name));
+        CLoggerPrivate writer;
+        writer.setStyle(row.style);
+        QFile *file = CLoggerPrivate::openLogFile(path);
+        ASSERT_NE(file, nullptr);
+        writer.slot_addFile(path, QStringLiteral("t"), file);
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        written.readAll();
+        for (int round = 0; round < 3000; ++round) {
+            const QString message = randomMessage(random, row.width);
+            writer.slot_logMessage(path, QStringLiteral("[INFO]"), time, QStringLiteral("f.cpp:7"),
+                                   QStringLiteral("Thread id: 9"), message);
+            const QByteArray entry = written.readAll();
+            ASSERT_TRUE(entry == row.header + referenceEntry(message, row.width))
+                << row.name << " round " << round << ": message in UTF-16 "
+                << QByteArray(reinterpret_cast<const char *>(message.utf16()), 2 * message.size()).toHex().constData()
+                << ", entry " << entry.toHex().constData();
+        }
+        writer.slot_removeFile(path);
     }
 }
 
