@@ -9,6 +9,8 @@
 #include <QThread>
 
 #include <initializer_list>
+#include <limits>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -32,95 +34,216 @@ QString bannerRow(const QString &text, int width)
            QStringLiteral("*\n");
 }
 
-// Calls take with each piece of every line of text, n characters at most, trimmed. A line of
-// many megabytes is cut in place and read once.
+const ushort *units(QStringView text)
+{
+    return reinterpret_cast<const ushort *>(text.data());
+}
+
+#ifdef __SSE2__
+__m128i loadUnits(const ushort *src)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+}
+
+// Sixteen ASCII code units, low and high, as their sixteen bytes.
+void storeAscii(char *dst, __m128i low, __m128i high)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_packus_epi16(low, high));
+}
+
+bool allAscii(__m128i value)
+{
+    const __m128i nonAscii = _mm_and_si128(value, _mm_set1_epi16(short(0xff80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(nonAscii, _mm_setzero_si128())) == 0xffff;
+}
+#endif
+
+// The first line feed in [from, to), or to. ascii tells whether the code units before it are
+// all ASCII; a few just after it may make it false too.
+const ushort *findLineFeed(const ushort *from, const ushort *to, bool &ascii)
+{
+    ushort seen = 0;
+#ifdef __SSE2__
+    const __m128i lineFeed = _mm_set1_epi16('\n');
+    __m128i seenUnits = _mm_setzero_si128();
+    for (; to - from >= 16; from += 16) {
+        const __m128i low = loadUnits(from);
+        const __m128i high = loadUnits(from + 8);
+        seenUnits = _mm_or_si128(seenUnits, _mm_or_si128(low, high));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(low, lineFeed), _mm_cmpeq_epi16(high, lineFeed))) != 0)
+            break;
+    }
+    if (!allAscii(seenUnits))
+        seen = 0x80;
+#endif
+    for (; from < to && *from != '\n'; ++from)
+        seen |= *from;
+    ascii = seen < 0x80;
+    return from;
+}
+
+// Calls take with each piece of every line of text, n characters at most, trimmed as
+// QString::trimmed trims, and whether the piece is all ASCII (false when unsure). The line
+// feed is looked for only within the next piece, so a line of many megabytes is read once, a
+// piece at a time while it is in the cache.
 template <class F>
 void forEachPiece(const QString &text, int n, F take)
 {
-    int lineStart = 0;
+    const ushort *at = reinterpret_cast<const ushort *>(text.constData());
+    const ushort *const end = at + text.size();
     for (;;) {
-        int lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
-        if (lineEnd < 0)
-            lineEnd = text.size();
-        int at = lineStart;
-        do {
-            const int length = qMin(n, lineEnd - at);
-            take(QStringRef(&text, at, length).trimmed());
-            at += length;
-        } while (at < lineEnd);
-        if (lineEnd == text.size())
+        const ushort *const window = at + qMin<qsizetype>(n, end - at);
+        bool ascii = false;
+        const ushort *const lineEnd = findLineFeed(at, window, ascii);
+        const ushort *pieceEnd = lineEnd;
+        while (pieceEnd > at && QChar::isSpace(uint(pieceEnd[-1])))
+            --pieceEnd;
+        while (at < pieceEnd && QChar::isSpace(uint(*at)))
+            ++at;
+        take(QStringView(at, pieceEnd - at), ascii);
+        if (lineEnd < window) {
+            at = lineEnd + 1;
+            continue;
+        }
+        if (window == end)
             break;
-        lineStart = lineEnd + 1;
+        // A line feed right after a full piece ends its line without a piece of its own.
+        at = *window == '\n' ? window + 1 : window;
     }
 }
 
-// Appends the text in UTF-8, the bytes QString::toUtf8 gives (a lone surrogate becomes
-// "?"), straight into the entry instead of into a buffer of its own.
-void appendUtf8(QByteArray &out, QStringView text)
+// Writes an entry in UTF-8, the bytes QString::toUtf8 gives each part (a lone surrogate
+// becomes "?"), into one buffer sized once for what the entry most likely needs and grown by
+// doubling only when a part could overrun it.
+class CUtf8Entry
 {
-    const ushort *src = reinterpret_cast<const ushort *>(text.data());
-    const ushort *const end = src + text.size();
-    int used = out.size();
-    out.resize(used + int(text.size()));
-    char *dst = out.data() + used;
+public:
+    explicit CUtf8Entry(qsizetype bytes)
+    {
+        m_bytes.resize(int(qMin(qsizetype(k_maxBytes), bytes)));
+        m_at = m_bytes.data();
+        m_end = m_at + m_bytes.size();
+    }
+
+    void append(QStringView text)
+    {
+        const ushort *src = units(text);
+        const ushort *const end = src + text.size();
+        char *dst = roomFor(end - src);
 #ifdef __SSE2__
-    // Eight ASCII code units at a time, as the library's own encoder does.
-    const __m128i nonAscii = _mm_set1_epi16(short(0xff80));
-    for (; end - src >= 8; src += 8, dst += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), _mm_setzero_si128())) != 0xffff)
-            break;
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), _mm_packus_epi16(units, units));
-    }
-#endif
-    while (src < end && *src < 0x80)
-        *dst++ = char(*src++);
-    if (src == end)
-        return;
-    // From the first other character on, up to three bytes a code unit.
-    used = int(dst - out.data());
-    out.resize(used + int(end - src) * 3);
-    dst = out.data() + used;
-    while (src < end) {
-        const ushort c = *src++;
-        if (c < 0x80) {
-            *dst++ = char(c);
-        } else if (c < 0x800) {
-            *dst++ = char(0xc0 | (c >> 6));
-            *dst++ = char(0x80 | (c & 0x3f));
-        } else if (!QChar::isSurrogate(c)) {
-            *dst++ = char(0xe0 | (c >> 12));
-            *dst++ = char(0x80 | ((c >> 6) & 0x3f));
-            *dst++ = char(0x80 | (c & 0x3f));
-        } else if (QChar::isHighSurrogate(c) && src < end && QChar::isLowSurrogate(*src)) {
-            const uint code = QChar::surrogateToUcs4(c, *src++);
-            *dst++ = char(0xf0 | (code >> 18));
-            *dst++ = char(0x80 | ((code >> 12) & 0x3f));
-            *dst++ = char(0x80 | ((code >> 6) & 0x3f));
-            *dst++ = char(0x80 | (code & 0x3f));
-        } else {
-            *dst++ = '?';
+        for (; end - src >= 16; src += 16, dst += 16) {
+            const __m128i low = loadUnits(src);
+            const __m128i high = loadUnits(src + 8);
+            if (!allAscii(_mm_or_si128(low, high)))
+                break;
+            storeAscii(dst, low, high);
         }
+#endif
+        while (src < end) {
+            const ushort c = *src++;
+            if (c < 0x80) {
+                *dst++ = char(c);
+            } else if (c < 0x800) {
+                *dst++ = char(0xc0 | (c >> 6));
+                *dst++ = char(0x80 | (c & 0x3f));
+            } else if (!QChar::isSurrogate(c)) {
+                *dst++ = char(0xe0 | (c >> 12));
+                *dst++ = char(0x80 | ((c >> 6) & 0x3f));
+                *dst++ = char(0x80 | (c & 0x3f));
+            } else if (QChar::isHighSurrogate(c) && src < end && QChar::isLowSurrogate(*src)) {
+                const uint code = QChar::surrogateToUcs4(c, *src++);
+                *dst++ = char(0xf0 | (code >> 18));
+                *dst++ = char(0x80 | ((code >> 12) & 0x3f));
+                *dst++ = char(0x80 | ((code >> 6) & 0x3f));
+                *dst++ = char(0x80 | (code & 0x3f));
+            } else {
+                *dst++ = '?';
+            }
+        }
+        m_at = dst;
     }
-    out.resize(int(dst - out.data()));
-}
+
+    // Text known to be all ASCII: a byte a code unit, sixteen a step without a look at them,
+    // the last step overlapping the one before it.
+    void appendAscii(QStringView text)
+    {
+        const ushort *src = units(text);
+        const ushort *const end = src + text.size();
+        char *dst = roomFor(end - src);
+#ifdef __SSE2__
+        if (end - src >= 16) {
+            for (; end - src > 16; src += 16, dst += 16)
+                storeAscii(dst, loadUnits(src), loadUnits(src + 8));
+            const ushort *const last = end - 16;
+            storeAscii(dst - (src - last), loadUnits(last), loadUnits(last + 8));
+            dst += end - src;
+            src = end;
+        }
+#endif
+        while (src < end)
+            *dst++ = char(*src++);
+        m_at = dst;
+    }
+
+    void appendLineFeed()
+    {
+        *m_at++ = '\n';
+    }
+
+    QByteArray take()
+    {
+        m_bytes.resize(int(m_at - m_bytes.data()));
+        return std::move(m_bytes);
+    }
+
+private:
+    // The most a QByteArray holds, with room for its header.
+    static constexpr int k_maxBytes = std::numeric_limits<int>::max() - 64;
+
+    // Where a part of the given code units goes: three bytes a code unit at most, and a line
+    // feed after it.
+    char *roomFor(qsizetype units)
+    {
+        const qsizetype bytes = 3 * units + 1;
+        if (m_end - m_at >= bytes)
+            return m_at;
+        const qsizetype used = m_at - m_bytes.data();
+        if (bytes > k_maxBytes - used)
+            qBadAlloc();
+        m_bytes.resize(int(qMin(qsizetype(k_maxBytes), qMax(used + bytes, 2 * qsizetype(m_bytes.size())))));
+        m_at = m_bytes.data() + used;
+        m_end = m_bytes.data() + m_bytes.size();
+        return m_at;
+    }
+
+    QByteArray m_bytes;
+    char *m_at = nullptr;
+    char *m_end = nullptr;
+};
 
 // The entry's header, then the message's pieces one a line, in one UTF-8 buffer: a message
 // of many megabytes is never held twice in UTF-16 nor once more per piece.
 QByteArray wrappedEntry(std::initializer_list<QStringView> header, const QString &message, int width)
 {
-    QByteArray entry;
-    int headerSize = 0;
+    qsizetype headerUnits = 0;
     for (QStringView part : header)
-        headerSize += int(part.size());
-    entry.reserve(headerSize + message.size() + message.size() / width + 2);
+        headerUnits += part.size();
+    // Room for the header at three bytes a code unit, for the message as if it were all ASCII
+    // (a byte a code unit, a line feed a piece: a line takes one piece and one more for each
+    // width code units), and for one piece more at three bytes a code unit, so that an ASCII
+    // message never makes the buffer grow.
+    const qsizetype size = message.size();
+    CUtf8Entry entry(3 * headerUnits + size + size / width + 1 + 3 * width + 1);
     for (QStringView part : header)
-        appendUtf8(entry, part);
-    forEachPiece(message, width, [&](const QStringRef &piece) {
-        appendUtf8(entry, piece);
-        entry += '\n';
+        entry.append(part);
+    forEachPiece(message, width, [&](QStringView piece, bool ascii) {
+        if (ascii)
+            entry.appendAscii(piece);
+        else
+            entry.append(piece);
+        entry.appendLineFeed();
     });
-    return entry;
+    return entry.take();
 }
 
 // Results of writes are not looked at: a full disk or a vanished file loses the entry,
@@ -171,7 +294,7 @@ QStringList CLoggerPrivate::wrapText(QString text, int width, bool boxed)
     QStringList pieces;
     // Too narrow a column still gets one character a piece rather than no progress.
     const int n = qMax(1, boxed ? width - 4 : width);
-    forEachPiece(text, n, [&](const QStringRef &piece) {
+    forEachPiece(text, n, [&](QStringView piece, bool) {
         if (boxed)
             pieces.append(QStringLiteral("| ") + piece.toString().leftJustified(n, QLatin1Char(' ')) + QStringLiteral(" |"));
         else
