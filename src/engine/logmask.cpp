@@ -212,7 +212,7 @@ bool equalsAsciiWord(const QChar *text, int length, const char (&word)[N])
 }
 
 // What may stand next to the character a search looks for: anything, anything but a "/"
-// after "<", an "s" in any case (the long s folds to it) after the "/" of a session
+// or a "/" after "<", an "s" in any case (the long s folds to it) after the "/" of a session
 // path, or a "d" in any case before the "=" of a session id; tested one character or eight at
 // a time. The span is 1 for a test of the next character, -1 of the one before, 0 for none.
 struct CAnyNext
@@ -235,6 +235,15 @@ struct CNotSlash
     {
         return _mm_xor_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16('/')), _mm_set1_epi16(-1));
     }
+#endif
+};
+
+struct CSlash
+{
+    static const int s_span = 1;
+    bool operator()(ushort c) const { return c == '/'; }
+#ifdef __SSE2__
+    __m128i operator()(__m128i c) const { return _mm_cmpeq_epi16(c, _mm_set1_epi16('/')); }
 #endif
 };
 
@@ -269,11 +278,12 @@ struct CLetterDBefore
 // pass every other mark by without a trace, and in markup the marks stand too close together
 // for the library's search to pay for its setup.
 template <class Next>
-int indexOfMark(const QString &text, QChar first, Next next, int from)
+int indexOfMark(const QString &text, QChar first, Next next, int from, int size = -1)
 {
     const ushort *const d = reinterpret_cast<const ushort *>(text.constData());
     const ushort wanted = first.unicode();
-    const int size = text.size();
+    if (size < 0)
+        size = text.size();
     const int span = Next::s_span;
     const int ahead = qMax(span, 0);
     int i = qMax(from, -qMin(span, 0));
@@ -581,7 +591,7 @@ public:
                 std::memmove(mp_inPlace + m_written, mp_inPlace + m_copied, size_t(end - m_copied) * sizeof(QChar));
                 mp_own->resize(m_written + end - m_copied);
             }
-            return *mp_own;
+            return std::move(*mp_own);
         }
         if (m_out.isNull() && end == m_text.size())
             return m_text;
@@ -709,22 +719,32 @@ void maskAttributes(const QString &text, int nameStart, int nameEnd, int end, CS
     }
 }
 
-// The start of the first "</name" + blanks + ">" at or after from, any case, or -1.
-int findClosingTag(const QString &text, int from, const QChar *name, int nameLength)
+const int s_undecided = -2;
+
+// The start of the first "</name" + blanks + ">" at or after from and before end, any case;
+// -1 when there is none, or s_undecided when the text goes on behind end and may hold one.
+int findClosingTag(const QString &text, int from, int end, bool whole, const QChar *name, int nameLength)
 {
     const QChar *d = text.constData();
-    const int size = text.size();
-    for (int i = text.indexOf(QLatin1String("</"), from); i >= 0; i = text.indexOf(QLatin1String("</"), i + 2)) {
+    for (int i = indexOfMark(text, QLatin1Char('<'), CSlash(), from, end); i >= 0;
+         i = indexOfMark(text, QLatin1Char('<'), CSlash(), i + 2, end)) {
         int j = i + 2;
-        if (size - j < nameLength || !matchesIgnoringCase(d + j, name, nameLength))
+        if (end - j < nameLength) {
+            if (!whole)
+                return s_undecided;
+            continue;
+        }
+        if (!matchesIgnoringCase(d + j, name, nameLength))
             continue;
         j += nameLength;
-        while (j < size && isSpace(d[j].unicode()))
+        while (j < end && isSpace(d[j].unicode()))
             ++j;
-        if (j < size && d[j] == QLatin1Char('>'))
+        if (j < end && d[j] == QLatin1Char('>'))
             return i;
+        if (j == end && !whole)
+            return s_undecided;
     }
-    return -1;
+    return whole ? -1 : s_undecided;
 }
 
 // The first place of one character at or after a start (the text's size when there is none).
@@ -921,67 +941,114 @@ bool hasLaterPassBytes(const char *data, int from, int to)
     return false;
 }
 
-// The prefix, then the body read as UTF-8 up to its first zero byte, in one buffer. The body
-// is decoded in pieces that each start at an ASCII byte, which no UTF-8 sequence spans and
-// no decoding error swallows, so the text is the one QString::fromUtf8 gives. A piece that
-// may hold a text of the later passes is looked at for them while it is in the cache.
-QString prefixedText(const QString &prefix, const QByteArray &body, CLaterPasses &later)
+} // namespace
+
+// The prefix, then the body read as UTF-8 up to its first zero byte, in one buffer, decoded
+// piece by piece as far as the markup pass reads, so that it reads each piece while it is
+// still in the cache. The pieces each start at an ASCII byte, which no UTF-8 sequence spans and
+// no decoding error swallows, so the text is the one QString::fromUtf8 gives. A piece that may
+// hold a text of the later passes is looked at for them as it is decoded.
+class CLogMask::CBodyText
 {
-    const char *const data = body.constData();
-    // Cut at the first zero byte once it is met.
-    int size = body.size();
-    const int from = prefix.size();
-    // Where the text a mark starts may stand from the bytes that give it away, and how far
-    // behind a mark it is read.
-    const int before = 8;
-    const int after = 5;
-    const int reach = 10;
-    QString text;
-    text.reserve(from + size);
-    text += prefix;
-    // The places still to be looked at, [lookFrom, lookTo).
-    int lookFrom = from;
-    int lookTo = from;
-    for (int at = 0; at < size;) {
-        int end = qMin(size, at + s_decodedPiece);
-        while (end < size && uchar(data[end]) >= 0x80)
+public:
+    CBodyText(const QString &prefix, const QByteArray &body)
+        : m_body(body)
+        , m_size(body.size())
+        , m_from(prefix.size())
+        , m_lookFrom(prefix.size())
+        , m_lookTo(prefix.size())
+    {
+        // Room for the whole body, so that the text never moves while it is read and masked.
+        m_text.reserve(m_from + m_size);
+        m_text += prefix;
+    }
+
+    QString &text() { return m_text; }
+    bool whole() const { return m_at >= m_size; }
+    const CLaterPasses &later() const { return m_later; }
+
+    // How far the markup pass may read. It masks in place what it has read, so the last
+    // characters decoded are held back until the later passes have looked at them.
+    int readable() const { return whole() ? m_text.size() : qMax(m_from, m_text.size() - s_heldBack); }
+
+    // Decodes one piece or more, until the text holds wanted characters or the whole body;
+    // false when it did already.
+    bool decodeMore(int wanted)
+    {
+        if (whole())
+            return false;
+        do
+            decodePiece();
+        while (!whole() && m_text.size() < wanted);
+        return true;
+    }
+
+    // A body cut early at a zero byte gives back the room it was given.
+    void finish(QString &text) const
+    {
+        if (m_size < m_body.size() / 2)
+            text.squeeze();
+    }
+
+private:
+    void decodePiece()
+    {
+        const char *const data = m_body.constData();
+        // Where the text a mark starts may stand from the bytes that give it away, and how far
+        // behind a mark it is read.
+        const int before = 8;
+        const int after = 5;
+        const int reach = 10;
+        const int at = m_at;
+        int end = qMin(m_size, at + s_decodedPiece);
+        while (end < m_size && uchar(data[end]) >= 0x80)
             ++end;
-        const int pieceStart = text.size();
-        const int ascii = appendAscii(text, data + at, end - at);
+        const int pieceStart = m_text.size();
+        const int ascii = appendAscii(m_text, data + at, end - at);
         bool marked = true;
         if (ascii == end - at) {
             marked = hasLaterPassBytes(data, qMax(at, 1), end);
         } else if (data[at + ascii] == 0) {
-            end = size = at + ascii;
+            end = m_size = at + ascii;
             marked = hasLaterPassBytes(data, qMax(at, 1), end);
         } else {
             // A piece with other bytes is decoded whole, as the decoder reads a byte order mark
             // only at the start of what it is given.
-            text.resize(pieceStart);
+            m_text.resize(pieceStart);
             const void *const zero = std::memchr(data + at, 0, size_t(end - at));
             if (zero)
-                end = size = int(static_cast<const char *>(zero) - data);
-            text += QString::fromUtf8(data + at, end - at);
+                end = m_size = int(static_cast<const char *>(zero) - data);
+            m_text += QString::fromUtf8(data + at, end - at);
         }
-        at = end;
+        m_at = end;
         if (marked) {
-            if (lookTo <= lookFrom)
-                lookFrom = qMax(from, pieceStart - before);
-            lookTo = text.size() + after;
+            if (m_lookTo <= m_lookFrom)
+                m_lookFrom = qMax(m_from, pieceStart - before);
+            m_lookTo = m_text.size() + after;
         }
-        const int lookable = qMin(lookTo, at < size ? text.size() - reach : text.size());
-        if (lookable > lookFrom) {
-            later.look(text, from, lookFrom, lookable);
-            lookFrom = lookable;
+        const int lookable = qMin(m_lookTo, whole() ? m_text.size() : m_text.size() - reach);
+        if (lookable > m_lookFrom) {
+            m_later.look(m_text, m_from, m_lookFrom, lookable);
+            m_lookFrom = lookable;
         }
     }
-    // The buffer was sized for the whole body.
-    if (size < body.size() / 2)
-        text.squeeze();
-    return text;
-}
 
-} // namespace
+    // More than the later passes' look lags behind the decoding.
+    static const int s_heldBack = 32;
+
+    const QByteArray &m_body;
+    // The body's bytes up to its first zero byte, once it is met.
+    int m_size;
+    // Where the body starts in the text.
+    const int m_from;
+    // The bytes decoded.
+    int m_at = 0;
+    // The places still to be looked at for the later passes, [m_lookFrom, m_lookTo).
+    int m_lookFrom;
+    int m_lookTo;
+    QString m_text;
+    CLaterPasses m_later;
+};
 
 bool CLogMask::isSecretName(const QString &name)
 {
@@ -997,10 +1064,12 @@ bool CLogMask::isSecretParameterName(const QString &name)
 QString CLogMask::maskBody(const QByteArray &body, const QString &prefix)
 {
     const int from = prefix.size();
-    // Each result replaces the text it came from, so that the last passes hold the only
+    CBodyText decoded(prefix, body);
+    // Each result replaces the text it came from, so that the later passes hold the only
     // reference and may mask in place.
-    CLaterPasses later;
-    QString text = maskXml(prefixedText(prefix, body, later), from);
+    QString text = maskXml(decoded, from);
+    decoded.finish(text);
+    const CLaterPasses &later = decoded.later();
     if (later.json)
         text = maskJson(text, from);
     if (later.sessionPath)
@@ -1075,18 +1144,41 @@ QString CLogMask::maskSessionQuery(QString text, int from)
 // tag in any case, or to the end of a cut-off text) and secret attributes of every tag.
 // A tag is "<", a name of ASCII letters, digits, "_", ".", ":" and "-" not starting with
 // a digit or punctuation, then anything but "<" up to ">".
-QString CLogMask::maskXml(QString text, int from)
+QString CLogMask::maskXml(CBodyText &body, int from)
 {
+    // How much more is decoded when a step reaches the end of what may be read; twice that
+    // each time the same step does again, so that a long element or tag is read again only
+    // a few times.
+    const int readAhead = 32768;
+    QString &text = body.text();
+    body.decodeMore(from + readAhead);
     CMaskedText masked(text, CMaskedText::CInPlace());
     const QChar *d = text.constData();
-    const int size = text.size();
+    int size = body.readable();
+    int wanted = readAhead;
+    const auto readOn = [&]() {
+        if (!body.decodeMore(text.size() + wanted))
+            return false;
+        wanted *= 2;
+        size = body.readable();
+        return true;
+    };
     CSecretNames names;
-    while (from < size) {
+    for (;;) {
+        if (from >= size) {
+            if (readOn())
+                continue;
+            break;
+        }
         masked.settle(from);
         // A "<" not followed by a name's first character only moves the scan on.
-        const int open = indexOfMark(text, QLatin1Char('<'), CNotSlash(), from);
-        if (open < 0)
+        const int open = indexOfMark(text, QLatin1Char('<'), CNotSlash(), from, size);
+        if (open < 0) {
+            from = qMax(from, size - 1);
+            if (readOn())
+                continue;
             break;
+        }
         if (!isTagNameStart(d[open + 1].unicode())) {
             from = open + 1;
             continue;
@@ -1095,27 +1187,39 @@ QString CLogMask::maskXml(QString text, int from)
         const int nameEnd = names.readTagName(d, open + 1, size, secretName);
         // Most tags end right behind their name.
         const int close = nameEnd < size && d[nameEnd] == QLatin1Char('>') ? nameEnd : indexOfBracket(d, nameEnd, size);
-        if (close >= size)
+        // A tag that goes on past what may be read is read again with more of the body.
+        if (close >= size) {
+            from = open;
+            if (readOn())
+                continue;
             break;
+        }
         if (d[close] == QLatin1Char('<')) {
             from = close;
             continue;
         }
         const bool selfClosing = close > nameEnd && d[close - 1] == QLatin1Char('/');
         const int nameLength = nameEnd - open - 1;
-        // The name is judged and kept before the attributes are masked: masking in place
-        // may move text over it.
         const bool secret = !selfClosing && secretName;
-        QVarLengthArray<QChar, 64> name;
-        if (secret)
-            name.append(d + open + 1, nameLength);
+        // The closing tag is found before the attributes are masked: masking in place may
+        // move text over the name.
+        int closingTag = -1;
+        if (secret) {
+            closingTag = findClosingTag(text, close + 1, size, body.whole(), d + open + 1, nameLength);
+            if (closingTag == s_undecided) {
+                from = open;
+                if (readOn())
+                    continue;
+                break;
+            }
+        }
+        wanted = readAhead;
         // A tag of a name alone has no attribute to mask.
         if (close > nameEnd)
             maskAttributes(text, open + 1, nameEnd, close, names, masked);
         from = close + 1;
         if (!secret)
             continue;
-        const int closingTag = findClosingTag(text, from, name.constData(), nameLength);
         if (closingTag < 0) {
             masked.maskUpTo(from, size);
             return masked.finished(size);

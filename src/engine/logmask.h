@@ -28,7 +28,9 @@ public:
 private:
     // Each pass reads the text from from on and keeps what stands before it. The passes
     // that take the text by value mask it in place when they hold its only reference.
-    static QString maskXml(QString text, int from);
+    // The markup pass reads a body's text as it is decoded, a piece at a time.
+    class CBodyText;
+    static QString maskXml(CBodyText &body, int from);
     static QString maskJson(const QString &text, int from);
     static QString maskAddresses(QString text, int from);
     static QString maskSessionPath(QString text, int from);

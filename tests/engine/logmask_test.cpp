@@ -189,6 +189,27 @@ TEST(LogMaskBodyText, AddressesAndPairsAcrossPieceEdges)
     }
 }
 
+// The markup pass reads a long body as it is decoded: a tag, an attribute or a secret element
+// that stands where what is decoded so far ends is masked as in a short body, and so is a
+// secret element far longer than one such read.
+TEST(LogMaskBodyText, MarkupAcrossTheEndOfWhatIsDecoded)
+{
+    const QByteArray tail = "</a><password>s3cret</password><b c=\"1\" token=\"t\">kept</b><session_id>i</session_id>";
+    const QString maskedTail = QStringLiteral(
+        "</a><password>******</password><b c=\"1\" token=\"******\">kept</b><session_id>******</session_id>");
+    for (const int edge : {32768, 49152, 65536}) {
+        for (int offset = -100; offset <= 10; ++offset) {
+            const QByteArray filler = "<a>" + QByteArray(edge + offset, 'x');
+            ASSERT_EQ(CLogMask::maskBody(filler + tail, QStringLiteral("h ")),
+                      QStringLiteral("h ") + QString::fromLatin1(filler) + maskedTail)
+                << edge + offset;
+        }
+    }
+    const QByteArray longSecret = "<x>1</x><token>" + QByteArray(300000, 'y') + "</token ><x>2</x><token>" +
+                                  QByteArray(200000, 'z');
+    EXPECT_EQ(CLogMask::maskBody(longSecret), QStringLiteral("<x>1</x><token>******</token ><x>2</x><token>******"));
+}
+
 // A long body is read in pieces: the text is still the one QString::fromUtf8 gives, whatever
 // sequence, broken or whole, stands where a piece could end, and a byte order mark only at
 // the very start is dropped.
