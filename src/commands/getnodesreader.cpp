@@ -248,13 +248,15 @@ CNodeInfo CGetNodesCmd::readNode(const JSharedPtr &node) const
         for (const JSharedPtr &task : entries(queue, QStringLiteral("vemratask")))
             info.m_installationQueue.append(readComponent(task, QStringLiteral("component_name")));
     }
-    info.m_xml = node->toXmlString(true);
     QString text;
     int texts = 0;
     info.m_detailsKept = node->className().compare(QLatin1String("node"), Qt::CaseInsensitive) == 0
                          && readMembers(*node, info.m_details, text, texts);
-    if (!info.m_detailsKept)
+    // Only a node whose rows the tree cannot give is kept as XML text for the printer.
+    if (!info.m_detailsKept) {
         info.m_details.clear();
+        info.m_xml = node->toXmlString(true);
+    }
     return info;
 }
 

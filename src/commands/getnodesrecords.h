@@ -57,10 +57,11 @@ struct CNodeInfo
     QString m_nodeStatus;
     QString m_nodeId;
     QString m_type;
-    // The node element after the reader's rewrites, root element "node".
+    // The node element after the reader's rewrites, root element "node", for a node whose
+    // detail rows the reader could not take from the tree itself; the printer then reads it.
     QString m_xml;
-    // The elements of m_xml's root as the detail rows show them, when the reader could take
-    // them from the tree itself; else the printer reads m_xml.
+    // The node's elements as the detail rows show them, when the reader could take them from
+    // the tree itself.
     QVector<CDetailElement> m_details;
     bool m_detailsKept = false;
     QList<CNodeInstallSet> m_installSets;

@@ -9,6 +9,7 @@
 
 #include "app/sessionsettings.h"
 #include "commands/getnodescmd.h"
+#include "commands/replyentries.h"
 #include "commands/sizetext.h"
 #include "datamodel/jintent.h"
 #include "support/consolecapture.h"
@@ -40,6 +41,37 @@ CNodeInfo readOne(const QString &nodeXml, bool details)
                                                + QStringLiteral("</nodes></japi>")));
     EXPECT_FALSE(command.m_nodes.isEmpty());
     return command.m_nodes.value(0);
+}
+
+void appendElements(QString &text, const QVector<CDetailElement> &elements)
+{
+    for (const CDetailElement &element : elements) {
+        text += QLatin1Char('<') + element.m_name + QLatin1Char('>') + element.m_value;
+        appendElements(text, element.m_children);
+        text += QStringLiteral("</") + element.m_name + QLatin1Char('>');
+    }
+}
+
+// The node as the printer gets it: its detail rows written back as elements, or the XML text
+// of a node whose rows the reader could not take from the tree.
+QString shownNode(const CNodeInfo &node)
+{
+    if (!node.m_detailsKept)
+        return node.m_xml;
+    EXPECT_TRUE(node.m_xml.isEmpty());
+    QString text = QStringLiteral("<node>");
+    appendElements(text, node.m_details);
+    return text + QStringLiteral("</node>");
+}
+
+// The XML text the reader keeps of the first node, for a node it does not rewrite.
+QString nodeXmlText(const QString &nodeXml)
+{
+    const JSharedPtr reply =
+        CJIntent::fromXmlString(QStringLiteral("<japi><nodes>") + nodeXml + QStringLiteral("</nodes></japi>"));
+    const JIntentList nodes = entries(childTree(reply, "nodes"), "node");
+    EXPECT_FALSE(nodes.isEmpty());
+    return nodes.isEmpty() ? QString() : nodes.first()->toXmlString(true);
 }
 
 QString treeRows(const QString &xml)
@@ -85,7 +117,7 @@ TEST(GetNodesRequest, BodyFollowsTheGivenWords)
     }
 }
 
-TEST(GetNodesReader, RewritesEachNodeBeforeKeepingItsXml)
+TEST(GetNodesReader, RewritesEachNodeBeforeKeepingIt)
 {
     struct Row {
         const char *name;
@@ -134,11 +166,12 @@ TEST(GetNodesReader, RewritesEachNodeBeforeKeepingItsXml)
         const CNodeInfo node = readOne(QLatin1String(row.nodeXml), row.details);
         EXPECT_EQ(node.m_name, QLatin1String(row.recordName)) << row.name;
         EXPECT_EQ(node.m_nodeStatus, QLatin1String(row.recordStatus)) << row.name;
-        EXPECT_TRUE(node.m_xml.trimmed().startsWith(QLatin1String("<node"))) << row.name << node.m_xml.toStdString();
+        const QString shown = shownNode(node);
+        EXPECT_TRUE(shown.trimmed().startsWith(QLatin1String("<node"))) << row.name << shown.toStdString();
         for (const QString &text : row.xmlHas)
-            EXPECT_TRUE(node.m_xml.contains(text)) << row.name << ": " << node.m_xml.toStdString();
+            EXPECT_TRUE(shown.contains(text)) << row.name << ": " << shown.toStdString();
         for (const QString &text : row.xmlLacks)
-            EXPECT_FALSE(node.m_xml.contains(text)) << row.name << ": " << node.m_xml.toStdString();
+            EXPECT_FALSE(shown.contains(text)) << row.name << ": " << shown.toStdString();
     }
 }
 
@@ -431,7 +464,9 @@ TEST(GetNodesReader, DetailsFromTheTreeAsFromTheXmlText)
         CGetNodesCmd command;
         command.m_nodes << node;
         const QString fromTree = captured([&] { command.printResult(); });
+        // None of these nodes is rewritten, so the text the reader would keep is the node's own.
         command.m_nodes[0].m_detailsKept = false;
+        command.m_nodes[0].m_xml = nodeXmlText(QString::fromUtf8(row.nodeXml));
         const QString fromXml = captured([&] { command.printResult(); });
         EXPECT_EQ(fromTree, fromXml) << row.name;
         // Every row here that the reader takes from the tree shows at least one detail row.
