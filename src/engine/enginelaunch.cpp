@@ -103,28 +103,74 @@ CheckOutcome refuseCertificate(const QString &problem, QString &reason)
     return CheckOutcome::Failed;
 }
 
-// Whether the engine process has ended, which it is noticed to have during the pauses; how it
-// ended goes to the log.
-bool engineHasEnded(const QProcess &process)
+// What became of the started process, which it is noticed to have during the pauses.
+enum class ProcessEnd { Running, Failed, EndedWell };
+
+ProcessEnd startedProcessEnd(const QProcess &process)
 {
     if (process.state() != QProcess::NotRunning)
-        return false;
+        return ProcessEnd::Running;
+    if (process.exitStatus() == QProcess::CrashExit || process.exitCode() != 0)
+        return ProcessEnd::Failed;
+    return ProcessEnd::EndedWell;
+}
+
+void logProcessEnd(const QProcess &process)
+{
     const QString text = process.exitStatus() == QProcess::CrashExit
                              ? QStringLiteral("TARVO engine process was ended by signal %1 before it answered")
                              : QStringLiteral("TARVO engine process ended with exit code %1 before it answered");
     TARVO_LOG(3, fillPlaceholders(text, {QString::number(process.exitCode())}));
+}
+
+// Whether the wait is over because the engine will never come up. A launcher that starts the
+// engine in the background and returns 0 (a daemon's start script, an engine that forks
+// itself away) has done its part: the wait goes on while a process of the engine's name
+// runs. One that failed, or returned 0 and left no engine behind, ends the wait.
+bool engineWillNotCome(const QProcess &process, bool &endedWellNoted)
+{
+    switch (startedProcessEnd(process)) {
+    case ProcessEnd::Running:
+        return false;
+    case ProcessEnd::EndedWell:
+        if (CGlobal::isEngineRunning()) {
+            if (!endedWellNoted) {
+                TARVO_LOG(3, fillPlaceholders(QStringLiteral("TARVO engine process ended with exit code 0; "
+                                                             "waiting for the %1 it left running"),
+                                              {QLatin1String(k_engineProgramName)}));
+                endedWellNoted = true;
+            }
+            return false;
+        }
+        break;
+    case ProcessEnd::Failed:
+        break;
+    }
+    logProcessEnd(process);
     return true;
 }
 
-CheckOutcome checkLaunch(const CSessionSettings &settings, const QProcess &engine, int checksLeft, int &status,
-                         QString &text, QString &reason)
+// What the checks have seen so far: the launch status and its text keep what the last
+// read set.
+struct CLaunchWait
 {
-    const bool read = CGlobal::readEngineLaunchStatus(status, text);
-    // An engine that has ended never comes up, and waiting on would only cost the remaining
-    // checks; a failure status it wrote before it ended says more than its end does.
+    int status = CEngineLaunchStatus::k_noOutcomeYet;
+    QString text;
+    bool endedWellNoted = false;
+};
+
+CheckOutcome checkLaunch(const CSessionSettings &settings, const QProcess &engine, int checksLeft, CLaunchWait &wait,
+                         QString &reason)
+{
+    int &status = wait.status;
+    const QString &text = wait.text;
+    const bool read = CGlobal::readEngineLaunchStatus(status, wait.text);
+    // A launch that left no engine never comes up, and waiting on would only cost the
+    // remaining checks; a failure status written before the end says more than the end does.
+    // This comes before the probe, whose failure alone costs seconds.
     const bool failedYet = read && status != CEngineLaunchStatus::k_noOutcomeYet
                            && status != CEngineLaunchStatus::k_stillPreparing;
-    if (!failedYet && engineHasEnded(engine)) {
+    if (!failedYet && engineWillNotCome(engine, wait.endedWellNoted)) {
         reason = CGlobal::g_strings.getInfo(INFO_178);
         return CheckOutcome::Failed;
     }
@@ -231,13 +277,12 @@ bool CGlobal::launchEngine(CSessionSettings &settings, QString &reason)
         return false;
     }
 
-    int status = CEngineLaunchStatus::k_noOutcomeYet;
-    QString text;
+    CLaunchWait wait;
     for (int check = 1; check <= k_launchChecks; ++check) {
         waitMs(k_checkPauseMs);
         if (elevated && check == 1)
             g_process->write(settings.elevationPassword.toUtf8() + '\n');
-        switch (checkLaunch(settings, *g_process, k_launchChecks - check, status, text, reason)) {
+        switch (checkLaunch(settings, *g_process, k_launchChecks - check, wait, reason)) {
         case CheckOutcome::Answered:
             return true;
         case CheckOutcome::Failed:
