@@ -83,7 +83,7 @@ bool CGlobal::runShellCommand(const QString &command, QByteArray &output)
     return runWithRetries(QStringLiteral("sh"), {QStringLiteral("-c"), command}, command, output);
 }
 
-bool CGlobal::isNameInListing(const QByteArray &listing, const QString &name)
+bool CGlobal::isNameInListing(const QByteArray &listing, const QString &name, ProgramCounter otherProcessesOf)
 {
     const QString text = QString::fromUtf8(listing);
     if (text.isEmpty() || !text.contains(name, Qt::CaseInsensitive))
@@ -91,18 +91,30 @@ bool CGlobal::isNameInListing(const QByteArray &listing, const QString &name)
     if (name != QLatin1String(k_ownProgramName))
         return true;
 
-    // Our own copy is listed too; only a second copy counts. A copy is a line whose first
-    // word is this program: a wrapper that started one (sudo, su, timeout, strace) is listed
-    // again on a line of its own, and so is any other mention of the name.
+    // Our own copy is listed too; only a second copy counts. A line whose first word is this
+    // program is a copy; a wrapper that started one (sudo, su, timeout, strace) is listed
+    // again on a line of its own, and so is any other mention of the name. A line that names
+    // the program as a path further on is either a wrapper's ("/usr/bin/timeout 300
+    // /opt/tarvo/x64/tarvo_bin_x64") or a copy in a folder whose name holds a blank
+    // ("/opt/my apps/tarvo/x64/tarvo_bin_x64"): its words cannot tell which, the process
+    // table can.
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QString ownPathEnd = QLatin1Char('/') + name;
+    const QRegularExpression pathFurtherOn(QRegularExpression::escape(ownPathEnd) + QStringLiteral("(\\s|$)"));
     int copies = 0;
+    bool undecided = false;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         const QStringList words = line.split(blanks, Qt::SkipEmptyParts);
-        if (!words.isEmpty() && (words.first() == name || words.first().endsWith(ownPathEnd)))
+        if (words.isEmpty())
+            continue;
+        if (words.first() == name || words.first().endsWith(ownPathEnd))
             ++copies;
+        else
+            undecided = undecided || pathFurtherOn.match(line).hasMatch();
     }
-    return copies > 1;
+    if (copies > 1)
+        return true;
+    return undecided && otherProcessesOf(name) > 0;
 }
 
 bool CGlobal::isProcessRunning(const QString &name)

@@ -139,8 +139,14 @@ public:
     static bool createSharedMemory();
     static bool isProcessRunning(const QString &name);
     static bool runShellCommand(const QString &command, QByteArray &output);
-    // isProcessRunning's reading of one process listing.
-    static bool isNameInListing(const QByteArray &listing, const QString &name);
+    // How many processes other than this one run the named program, as the system keeps
+    // each process's own program (its name and executable); -1 when that cannot be read.
+    using ProgramCounter = int (*)(const QString &name);
+    static int countOtherProcessesOf(const QString &name);
+    // isProcessRunning's reading of one process listing; the counter settles the lines
+    // whose text cannot tell a copy of this program from a wrapper.
+    static bool isNameInListing(const QByteArray &listing, const QString &name,
+                                ProgramCounter otherProcessesOf = &countOtherProcessesOf);
     // Whether the engine service's program runs on this machine.
     static bool isEngineRunning();
     // The transfer library's process-wide set-up (0 on success) and clean-up.

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,7 +95,16 @@ struct ListingCase
     const char *program;
     QByteArray listing;
     bool running;
+    // What the process table answers: other processes of the program, -1 for unreadable.
+    int othersInTable = 0;
 };
+
+int g_othersInTable = 0;
+
+int othersInTable(const QString &)
+{
+    return g_othersInTable;
+}
 
 class NameInListing : public testing::TestWithParam<ListingCase>
 {
@@ -102,7 +112,8 @@ class NameInListing : public testing::TestWithParam<ListingCase>
 
 TEST_P(NameInListing, Decides)
 {
-    EXPECT_EQ(CGlobal::isNameInListing(GetParam().listing, QString::fromUtf8(GetParam().program)),
+    g_othersInTable = GetParam().othersInTable;
+    EXPECT_EQ(CGlobal::isNameInListing(GetParam().listing, QString::fromUtf8(GetParam().program), &othersInTable),
               GetParam().running);
 }
 
@@ -129,7 +140,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "timeout 300 ./tarvo_bin_x64 /s \n./tarvo_bin_x64 /s \ntarvo_bin_x64 deploy ", true},
         ListingCase{"MentionsAreNoCopies", "tarvo_bin_x64",
                     "./tarvo_bin_x64 \nless /var/tmp/tarvo_bin_x64.log \n/opt/tarvo_bin_x64_old \n"
-                    "/opt/tarvo_bin_x64/run \n./TARVO_BIN_X64 ", false}),
+                    "/opt/tarvo_bin_x64/run \n./TARVO_BIN_X64 ", false},
+        // A folder whose name holds a blank splits the program's path into words: the
+        // process table tells such a copy from a wrapper's line.
+        ListingCase{"SecondCopyInAFolderWithABlank", "tarvo_bin_x64",
+                    "tarvo_bin_x64 /s \n/opt/my apps/tarvo/x64/tarvo_bin_x64 /s ", true, 1},
+        ListingCase{"OnlyOurCopyInAFolderWithABlank", "tarvo_bin_x64",
+                    "/opt/my apps/tarvo/x64/tarvo_bin_x64 /s ", false, 0},
+        ListingCase{"OurCopyThroughTimeoutByItsPath", "tarvo_bin_x64",
+                    "/usr/bin/timeout 300 /opt/tarvo/x64/tarvo_bin_x64 /s \n/opt/tarvo/x64/tarvo_bin_x64 /s ", false,
+                    0},
+        ListingCase{"OurCopyThroughSudoByItsPathInAFolderWithABlank", "tarvo_bin_x64",
+                    "/usr/bin/sudo /opt/my apps/tarvo_bin_x64 /s \n/opt/my apps/tarvo_bin_x64 /s ", false, 0},
+        ListingCase{"TableUnreadable", "tarvo_bin_x64", "tarvo_bin_x64 \n/opt/my apps/tarvo_bin_x64 ", false, -1},
+        // Two lines that are copies by their words need no table.
+        ListingCase{"SecondCopyWhateverTheTable", "tarvo_bin_x64",
+                    "./tarvo_bin_x64 \n/usr/bin/timeout 9 /opt/x64/tarvo_bin_x64 \n/opt/x64/tarvo_bin_x64 ", true,
+                    -1}),
     [](const testing::TestParamInfo<ListingCase> &info) { return std::string(info.param.name); });
 
 TEST(IsProcessRunning, SeesAProgramWhileItRuns)
@@ -152,6 +179,35 @@ TEST(IsProcessRunning, SeesAProgramWhileItRuns)
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     EXPECT_FALSE(CGlobal::isProcessRunning(name));
+}
+
+// The process table counts a process by its own program, wherever it was started from and
+// whatever its command line says, and never the calling process.
+TEST(CountOtherProcessesOf, CountsAProgramByItsOwnName)
+{
+    runtimetest::ensureCoreApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("my apps")));
+    const QString name = QStringLiteral("tbxcount%1").arg(::getpid());
+    const QString program = dir.filePath(QStringLiteral("my apps/") + name);
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    // The calling process named so itself is not counted.
+    char ownName[16] = {};
+    ASSERT_EQ(::prctl(PR_GET_NAME, ownName), 0);
+    ASSERT_EQ(::prctl(PR_SET_NAME, name.toLatin1().constData()), 0);
+    EXPECT_EQ(CGlobal::countOtherProcessesOf(name), 0);
+    ::prctl(PR_SET_NAME, ownName);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const QByteArray path = program.toLocal8Bit();
+        ::execl(path.constData(), "another word first", "30", static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ::usleep(200000);
+    EXPECT_EQ(CGlobal::countOtherProcessesOf(name), 1);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(CGlobal::countOtherProcessesOf(name), 0);
 }
 
 TEST(IsProcessRunning, NameThatIsNoPlainProgramNameIsRefused)
