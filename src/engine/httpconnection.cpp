@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include <limits>
 #include <new>
 
 #include "engine/logmask.h"
@@ -30,7 +31,7 @@ const char *const k_failureText = "WriteHttpData: Communication finished with er
 const char *const k_serverHint = "\nPlease check whether the server is running or specified ports are blocked.";
 const char *const k_certificateLine =
     "Error: the engine's certificate could not be verified: %1. See the README on the engine certificate.";
-const char *const k_replyTooLargeLine = "Error: the engine's reply is larger than 1 GiB and was not read.";
+const char *const k_replyTooLargeLine = "Error: the engine's reply is larger than 256 MiB and was not read.";
 const char *const k_redirectRefusedLine = "Redirect to %1 refused: not the same scheme, host and port";
 const char *const k_redirectRefusedFailure = "Redirect refused. HTTP return code: %1";
 
@@ -89,8 +90,16 @@ bool isSameOrigin(const QUrl &origin, const QUrl &target)
 CHttpConnection::HandleFactory CHttpConnection::g_handleFactory = &createEasyHandle;
 bool CHttpConnection::g_verificationFailureShown = false;
 int CHttpConnection::g_stallSeconds = 300;
-// Far above the largest engine reply, and below what a QByteArray can hold.
-qint64 CHttpConnection::g_replyLimitBytes = qint64(1) << 30;
+// A reply up to the limit is copied as its bytes, as UTF-16 text (one code unit a byte at
+// most) beside a heading, and as a UTF-8 log entry (three bytes a code unit at most, and a
+// line feed every 250 characters); each copy must fit its container, which holds a little
+// under 2 GiB. The largest replies seen (50,000 nodes with details, 73 MB) stay well below.
+static_assert(3 * CHttpConnection::k_replyLimitBytes + CHttpConnection::k_replyLimitBytes / 250 + (1 << 20)
+                  < std::numeric_limits<int>::max(),
+              "a reply at the limit must fit a QByteArray as its UTF-8 log entry");
+static_assert(CHttpConnection::k_replyLimitBytes + (1 << 20) < std::numeric_limits<int>::max() / 2,
+              "a reply at the limit must fit a QString as text");
+qint64 CHttpConnection::g_replyLimitBytes = CHttpConnection::k_replyLimitBytes;
 
 CHttpConnection::CHttpConnection(bool skipTlsVerification, HandleTime handleTime)
     : QObject(nullptr),
@@ -317,7 +326,7 @@ int CHttpConnection::sendRequest(bool post, const QString &url, const QByteArray
     curl_easy_setopt(mp_handle, CURLOPT_ERRORBUFFER, nullptr);
 
     if (replySink.tooLarge) {
-        // What arrived of it is dropped: a cut reply is no reply, and holding it costs a GiB.
+        // What arrived of it is dropped: a cut reply is no reply, and holding it costs memory.
         *sink = sink->left(replySink.start);
         TARVO_SAY(2, QLatin1String(k_replyTooLargeLine));
     }

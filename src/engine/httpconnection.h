@@ -63,7 +63,9 @@ public:
 
     // A transfer that receives nothing for this long is abandoned; tests shorten it.
     static int g_stallSeconds;
-    // A reply longer than this is not read; tests lower it.
+    // A reply longer than this is not read.
+    static constexpr qint64 k_replyLimitBytes = qint64(256) << 20;
+    // The limit in force; tests lower it.
     static qint64 g_replyLimitBytes;
 
 signals:

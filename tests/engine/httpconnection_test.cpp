@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include <curl/curl.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <string>
 #include <vector>
 
+#include "commands/replyentries.h"
+#include "commands/replytext.h"
 #include "datamodel/jintent.h"
 #include "engine/httpconnection.h"
+#include "engine/logmask.h"
 #include "enginetestbed.h"
 #include "runtime/global.h"
 
@@ -215,6 +220,64 @@ TEST(HttpConnectionReplyLimit, CallbackTakesChunksUpToTheLimit)
     TarvoBinary::CHttpConnection::g_replyLimitBytes = savedLimit;
 }
 
+// At the limit in force a reply is read whole and one byte more is refused. A reply of the
+// limit's size whose every byte widens the most (an invalid byte is U+FFFD, three bytes in
+// UTF-8) is masked and logged whole: neither its text nor its log entry outgrows what its
+// container holds.
+TEST(HttpConnectionReplyLimit, AReplyOfTheLimitsSizeIsReadMaskedAndLoggedWhole)
+{
+    using TarvoBinary::CHttpConnection;
+    ASSERT_EQ(CHttpConnection::g_replyLimitBytes, CHttpConnection::k_replyLimitBytes);
+    const qint64 limit = CHttpConnection::k_replyLimitBytes;
+    ASSERT_EQ(limit, qint64(256) << 20);
+    QByteArray reply;
+    {
+        std::string chunk(16 << 20, '\xff');
+        CHttpConnection::CReplySink sink{&reply, 0, false};
+        for (qint64 read = 0; read < limit; read += qint64(chunk.size()))
+            ASSERT_EQ(CHttpConnection::writeToString(chunk.data(), 1, chunk.size(), &sink), chunk.size());
+        EXPECT_EQ(reply.size(), limit);
+        EXPECT_FALSE(sink.tooLarge);
+        char oneMore = '>';
+        EXPECT_EQ(CHttpConnection::writeToString(&oneMore, 1, 1, &sink), 0u);
+        EXPECT_TRUE(sink.tooLarge);
+        EXPECT_EQ(reply.size(), limit);
+    }
+
+    const QString heading = QStringLiteral("\nresponse: \n ");
+    QString entry = TarvoBinary::CLogMask::maskBody(reply, heading);
+    reply.clear();
+    reply.squeeze();
+    ASSERT_EQ(entry.size(), heading.size() + limit);
+    EXPECT_EQ(entry.back(), QChar(QChar::ReplacementCharacter));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("large.log"));
+    CLogger logger(QStringLiteral("Global"), 1);
+    logger.setStyle(3);
+    logger.setDebug(true);
+    ASSERT_TRUE(logger.init());
+    ASSERT_TRUE(logger.addLogFile(path, QStringLiteral("t")));
+    const qint64 banner = QFileInfo(path).size();
+    logger.log(path, 3, QByteArray("httpconnection.cpp"), 1, entry);
+    entry.clear();
+    // Three bytes a character, and a line of its own for every 250 of them.
+    EXPECT_GE(QFileInfo(path).size() - banner, 3 * limit + limit / 250) << "the entry was not written whole";
+    QFile::remove(path);
+
+    // The reply's tree: the text of one element as long as the reply allows.
+    const QByteArray open("<japi><jcode>0</jcode><data>");
+    const QByteArray close("</data></japi>");
+    reply = open + QByteArray(int(limit) - open.size() - close.size(), 'x') + close;
+    ASSERT_EQ(reply.size(), limit);
+    const JSharedPtr tree = TarvoBinary::readReplyTree(reply);
+    reply.clear();
+    reply.squeeze();
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(TarvoBinary::replyText(tree, QStringLiteral("data")).size(), limit - open.size() - close.size());
+}
+
 // A reply beyond the limit (lowered here) is not read: the exchange is a transfer failure,
 // the buffer keeps nothing of it, and one line says so on the console and in the log.
 TEST(HttpConnectionReplyLimit, ReplyBeyondTheLimitIsATransferFailure)
@@ -222,7 +285,7 @@ TEST(HttpConnectionReplyLimit, ReplyBeyondTheLimitIsATransferFailure)
     const QString body = QStringLiteral("<japi><jcode>0</jcode><data>%1</data></japi>").arg(QString(256 * 1024, QLatin1Char('x')));
     const QString size = QString::number(body.size());
     const QString under = QString::number(body.size() - 1);
-    const QString line = QStringLiteral("Error: the engine's reply is larger than 1 GiB and was not read.");
+    const QString line = QStringLiteral("Error: the engine's reply is larger than 256 MiB and was not read.");
     CEngineTestBed bed;
     ASSERT_TRUE(bed.startStandin(QJsonObject{{"routes", QJsonArray{
         route("POST", "/big", QJsonArray{QJsonObject{{"body", body}}}),
