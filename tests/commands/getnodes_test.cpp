@@ -433,13 +433,15 @@ TEST(GetNodesPrinter, UpdatedByUefiIsUpperCasedInPrintOnly)
 
 // The detail rows the reader takes from the tree are those of the node's XML text read back,
 // in the same process (so in the same member order); anything it does not follow is left to
-// the XML text.
+// the XML text. Where that text cannot be read back at all (an attribute name no XML writer
+// writes), the rows from the tree are the ones printed.
 TEST(GetNodesReader, DetailsFromTheTreeAsFromTheXmlText)
 {
     struct Row {
         const char *name;
         const char *nodeXml;
         bool fromTree;
+        const char *printed = nullptr; // the lines from the tree, when not those of the XML text
     };
     const Row rows[] = {
         {"names equal but for case", "<node><port>1</port><PORT>2</PORT><port>3</port><Group><v>1</v></Group>"
@@ -457,6 +459,10 @@ TEST(GetNodesReader, DetailsFromTheTreeAsFromTheXmlText)
         {"a list item ending a CDATA section", "<node><e>a]]&gt;b</e><e>c</e></node>", false},
         {"an attribute name ending twice", "<node><h><t__attr__attr>v</t__attr__attr></h></node>", false},
         {"the bare attribute suffix", "<node><h><__attr>v</__attr></h></node>", false},
+        {"attribute names no XML writer writes",
+         "<node><ip \u00b7=\"1\" ~=\"2\">10.0.0.1</ip><status code$=\"1\" @=\"2\" {=\"3\">ok</status>"
+         "<type \u20ac=\"1\" \u200b=\"2\">linux</type></node>",
+         true, "1. \n    IP: 10.0.0.1\n    Status: ok\n    Type: linux\n"},
     };
     for (const Row &row : rows) {
         CNodeInfo node = readOne(QString::fromUtf8(row.nodeXml), false);
@@ -468,6 +474,11 @@ TEST(GetNodesReader, DetailsFromTheTreeAsFromTheXmlText)
         command.m_nodes[0].m_detailsKept = false;
         command.m_nodes[0].m_xml = nodeXmlText(QString::fromUtf8(row.nodeXml));
         const QString fromXml = captured([&] { command.printResult(); });
+        if (row.printed) {
+            EXPECT_EQ(fromTree, QString::fromUtf8(row.printed)) << row.name;
+            EXPECT_EQ(fromXml, QStringLiteral("1. \n")) << row.name;
+            continue;
+        }
         EXPECT_EQ(fromTree, fromXml) << row.name;
         // Every row here that the reader takes from the tree shows at least one detail row.
         EXPECT_TRUE(!row.fromTree || fromTree.count(QLatin1Char('\n')) > 1) << row.name << fromTree.toStdString();
