@@ -10,8 +10,8 @@
 #include "engine/engineaddress.h"
 #include "messages/textfill.h"
 #include "options/options.h"
-#include "options/secretwords.h"
 #include "runtime/global.h"
+#include "runtime/secretwords.h"
 
 namespace TarvoBinary {
 

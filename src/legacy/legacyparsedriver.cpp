@@ -9,8 +9,8 @@
 #include "legacy/legacycommandoptions.h"
 #include "legacy/legacyparserows.h"
 #include "messages/textfill.h"
-#include "options/secretwords.h"
 #include "runtime/global.h"
+#include "runtime/secretwords.h"
 
 namespace TarvoBinary {
 

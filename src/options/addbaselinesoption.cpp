@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "messages/textfill.h"
-#include "options/secretwords.h"
 #include "runtime/global.h"
+#include "runtime/secretwords.h"
 
 namespace TarvoBinary {
 

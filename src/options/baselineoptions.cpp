@@ -1,7 +1,7 @@
 #include "options/baselineoptions.h"
 
-#include "options/secretwords.h"
 #include "runtime/global.h"
+#include "runtime/secretwords.h"
 
 namespace TarvoBinary {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "options/secretwords.h"
 #include "options/xmlkey.h"
 #include "runtime/global.h"
+#include "runtime/secretwords.h"
 
 namespace TarvoBinary {
 

@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 
-#include "options/secretwords.h"
 #include "runtime/global.h"
+#include "runtime/secretwords.h"
 
 namespace TarvoBinary {
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "messages/textfill.h"
-#include "options/secretwords.h"
 #include "options/xmlkey.h"
 #include "runtime/global.h"
+#include "runtime/secretwords.h"
 
 namespace TarvoBinary {
 

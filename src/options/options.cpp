@@ -4,8 +4,8 @@
 
 #include "datamodel/tarvobinexception.h"
 #include "messages/textfill.h"
-#include "options/secretwords.h"
 #include "runtime/global.h"
+#include "runtime/secretwords.h"
 
 namespace TarvoBinary {
 

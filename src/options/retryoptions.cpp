@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QDir>
 
-#include "options/secretwords.h"
 #include "runtime/global.h"
+#include "runtime/secretwords.h"
 
 namespace TarvoBinary {
 

@@ -1,8 +1,8 @@
 #include "options/sessionoptions.h"
 
-#include "options/secretwords.h"
 #include "options/xmlkey.h"
 #include "runtime/global.h"
+#include "runtime/secretwords.h"
 
 namespace TarvoBinary {
 

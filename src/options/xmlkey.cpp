@@ -1,7 +1,7 @@
 #include "options/xmlkey.h"
 
 #include "options/options.h"
-#include "options/secretwords.h"
+#include "runtime/secretwords.h"
 
 namespace TarvoBinary {
 

@@ -9,7 +9,7 @@
 
 #include "datamodel/tarvobinexception.h"
 #include "messages/textfill.h"
-#include "options/secretwords.h"
+#include "runtime/secretwords.h"
 
 namespace TarvoBinary {
 

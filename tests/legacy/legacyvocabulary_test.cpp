@@ -6,7 +6,7 @@
 
 #include "builtparser.h"
 #include "legacy/legacyoptions.h"
-#include "options/secretwords.h"
+#include "runtime/secretwords.h"
 
 using namespace TarvoBinary;
 

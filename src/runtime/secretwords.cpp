@@ -1,4 +1,4 @@
-#include "options/secretwords.h"
+#include "runtime/secretwords.h"
 
 namespace TarvoBinary {
 

@@ -1,6 +1,8 @@
 #pragma once
 // Passwords, pass phrases and keys typed as option values never reach a message or the
 // log: a word that carries one is named by its key alone.
+// It lives in the runtime, below every layer that names a typed word, so that the
+// validators and every parser above them mask by the one rule.
 
 #include <QString>
 #include <QStringList>
