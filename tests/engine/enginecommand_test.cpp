@@ -20,6 +20,12 @@ struct CommandCase
     QStringList arguments;
 };
 
+// Rows print by name: a dump of their bytes would put pointers into the listed test names.
+void PrintTo(const CommandCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class EngineCommand : public testing::TestWithParam<CommandCase>
 {
 };

@@ -99,6 +99,12 @@ struct ListingCase
     int othersInTable = 0;
 };
 
+// Rows print by name: a dump of their bytes would put pointers into the listed test names.
+void PrintTo(const ListingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 int g_othersInTable = 0;
 
 int othersInTable(const QString &)

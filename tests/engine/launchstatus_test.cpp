@@ -89,6 +89,12 @@ struct RecordCase
     QString text;
 };
 
+// Rows print by name: a dump of their bytes would put pointers into the listed test names.
+void PrintTo(const RecordCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class LaunchStatusRecords : public LaunchStatusSegment, public testing::WithParamInterface<RecordCase>
 {
 };

@@ -25,6 +25,12 @@ struct LineCase
     bool ended;
 };
 
+// Rows print by name: a dump of their bytes would put pointers into the listed test names.
+void PrintTo(const LineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ReadConsoleLine : public testing::TestWithParam<LineCase>
 {
 };
@@ -110,6 +116,12 @@ struct YesNoCase
     bool answered;
     int reasks; // how often information 116 was printed
 };
+
+// Rows print by name: a dump of their bytes would put pointers into the listed test names.
+void PrintTo(const YesNoCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class AskYesNo : public testing::TestWithParam<YesNoCase>
 {

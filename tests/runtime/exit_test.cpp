@@ -23,6 +23,12 @@ struct ReturnCodeCase
     int code;
 };
 
+// Rows print by name: a dump of their bytes would put pointers into the listed test names.
+void PrintTo(const ReturnCodeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ConsoleReturnCode : public testing::TestWithParam<ReturnCodeCase>
 {
 };

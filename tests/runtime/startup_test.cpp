@@ -61,6 +61,12 @@ struct CountCase
     int count;
 };
 
+// Rows print by name: a dump of their bytes would put pointers into the listed test names.
+void PrintTo(const CountCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class CountProcessLines : public testing::TestWithParam<CountCase>
 {
 };
@@ -109,6 +115,12 @@ struct LanguageCase
     const char *localeName;
     const char *language;
 };
+
+// Rows print by name: a dump of their bytes would put pointers into the listed test names.
+void PrintTo(const LanguageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class LanguageRule : public testing::TestWithParam<LanguageCase>
 {
