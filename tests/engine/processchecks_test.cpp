@@ -71,6 +71,12 @@ struct HostsCase
     TarvoBinary::ErrorNumber error;
 };
 
+// Rows print by name: a dump of their bytes would put pointers into the listed test names.
+void PrintTo(const HostsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class HostsFile : public testing::TestWithParam<HostsCase>
 {
 };
