@@ -5,6 +5,7 @@
 // something is masked.
 #include "engine/logmask.h"
 #include "engine/logmaskbody.h"
+#include "engine/logmasklater.h"
 #include "engine/logmaskscan.h"
 #include "engine/logmasktext.h"
 
@@ -50,14 +51,15 @@ QString CLogMask::maskAddresses(QString text, int from)
 // up to the next "/".
 QString CLogMask::maskSessionPath(QString text, int from)
 {
-    static const QString prefix = QStringLiteral("/session/");
+    static const QString prefix = QLatin1String(k_sessionPath.text);
+    static_assert(k_sessionPath.mark == 0, "the path pass compares the text from the mark it finds");
     CMaskedText masked(text, CMaskedText::CInPlace());
     const QChar *d = text.constData();
     const int size = text.size();
     const int prefixLength = prefix.size();
     for (;;) {
         // A "/" not followed by an "s" fails the comparison below.
-        const int slash = indexOfMark(text, QLatin1Char('/'), CLetterS(), from);
+        const int slash = indexOfMark(text, QLatin1Char(markOf(k_sessionPath)), CLetterS(), from);
         if (slash < 0 || size - slash < prefixLength)
             break;
         from = slash + 1;
@@ -76,15 +78,18 @@ QString CLogMask::maskSessionPath(QString text, int from)
 // "session_id=" in any case, then the value up to "&", "#" or a blank.
 QString CLogMask::maskSessionQuery(QString text, int from)
 {
-    static const QString name = QStringLiteral("session_id=");
+    static const QString name = QLatin1String(k_sessionQuery.text);
+    static_assert(k_sessionQuery.mark == textLength(k_sessionQuery.text) - 1,
+                  "the query pass compares the text that ends at the mark it finds");
     CMaskedText masked(text, CMaskedText::CInPlace());
     const QChar *d = text.constData();
     const int size = text.size();
     const int nameLength = name.size();
     // Found by its "=", the rarer character, and read backwards; an "=" behind anything but
     // a "d" fails the comparison below.
-    for (int equals = indexOfMark(text, QLatin1Char('='), CLetterDBefore(), from + nameLength - 1); equals >= 0;
-         equals = indexOfMark(text, QLatin1Char('='), CLetterDBefore(), qMax(equals + 1, from + nameLength - 1))) {
+    const QLatin1Char mark(markOf(k_sessionQuery));
+    for (int equals = indexOfMark(text, mark, CLetterDBefore(), from + nameLength - 1); equals >= 0;
+         equals = indexOfMark(text, mark, CLetterDBefore(), qMax(equals + 1, from + nameLength - 1))) {
         const int start = equals + 1 - nameLength;
         if (!matchesIgnoringCase(d + start, name.constData(), nameLength))
             continue;

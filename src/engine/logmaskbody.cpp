@@ -3,6 +3,7 @@
 // hold a later pass's text.
 #include "engine/logmaskbody.h"
 
+#include "engine/logmasklater.h"
 #include "engine/logmaskscan.h"
 
 #include <cstring>
@@ -45,10 +46,10 @@ int appendAscii(QString &text, const char *data, int size)
     return i;
 }
 
-// Whether the bytes [from, to) of a body, from > 0, hold what each text of the later passes
-// needs in bytes: its "n/" ("/session/"), its "n_" ("session_id=") or a ":". Each of these
-// characters is ASCII in such a text and ASCII bytes are decoded one for one, so a piece of the
-// body without them cannot give one of the texts there; a getnodes listing holds about one.
+// Whether the bytes [from, to) of a body, from > 0, hold the needle of a later pass's text.
+// A needle's characters are ASCII in such a text and ASCII bytes are decoded one for one, so a
+// piece of the body without one cannot give one of the texts there; a getnodes listing holds
+// about one.
 bool hasLaterPassBytes(const char *data, int from, int to)
 {
     int i = from;
@@ -57,17 +58,20 @@ bool hasLaterPassBytes(const char *data, int from, int to)
     for (; i + 16 <= to; i += 16) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
         const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i - 1));
-        const __m128i afterN = _mm_cmpeq_epi8(_mm_or_si128(before, _mm_set1_epi8(0x20)), _mm_set1_epi8('n'));
-        const __m128i slashOrLine =
-            _mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('/')), _mm_cmpeq_epi8(here, _mm_set1_epi8('_')));
-        marks = _mm_or_si128(marks, _mm_or_si128(_mm_and_si128(afterN, slashOrLine), _mm_cmpeq_epi8(here, _mm_set1_epi8(':'))));
+        const __m128i afterLetter =
+            _mm_cmpeq_epi8(_mm_or_si128(before, _mm_set1_epi8(0x20)), _mm_set1_epi8(k_byteLetter));
+        const __m128i slashOrLine = _mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(k_byteAfterLetter[0])),
+                                                 _mm_cmpeq_epi8(here, _mm_set1_epi8(k_byteAfterLetter[1])));
+        marks = _mm_or_si128(marks, _mm_or_si128(_mm_and_si128(afterLetter, slashOrLine),
+                                                 _mm_cmpeq_epi8(here, _mm_set1_epi8(k_byteColon))));
     }
     if (_mm_movemask_epi8(marks))
         return true;
 #endif
     for (; i < to; ++i) {
         const char c = data[i];
-        if (c == ':' || ((c == '/' || c == '_') && (data[i - 1] | 0x20) == 'n'))
+        if (c == k_byteColon
+            || ((c == k_byteAfterLetter[0] || c == k_byteAfterLetter[1]) && (data[i - 1] | 0x20) == k_byteLetter))
             return true;
     }
     return false;
@@ -92,9 +96,9 @@ void CLaterPasses::look(const QString &text, int from, int begin, int end)
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i + 1));
         const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i - 1));
         const __m128i marks = _mm_or_si128(
-            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(here, _mm_set1_epi16('/')), letterS(next)),
-                         _mm_and_si128(_mm_cmpeq_epi16(here, _mm_set1_epi16('=')), letterD(before))),
-            _mm_cmpeq_epi16(here, _mm_set1_epi16(':')));
+            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(here, _mm_set1_epi16(markOf(k_sessionPath))), letterS(next)),
+                         _mm_and_si128(_mm_cmpeq_epi16(here, _mm_set1_epi16(markOf(k_sessionQuery))), letterD(before))),
+            _mm_cmpeq_epi16(here, _mm_set1_epi16(markOf(k_jsonPair))));
         for (uint found = uint(_mm_movemask_epi8(marks)); found;) {
             const int bit = __builtin_ctz(found);
             found &= ~(3u << bit);
@@ -107,23 +111,29 @@ void CLaterPasses::look(const QString &text, int from, int begin, int end)
         lookAt(text, from, i);
 }
 
+static_assert(sizeof k_laterTexts / sizeof *k_laterTexts == 3 && markOf(k_sessionPath) != markOf(k_sessionQuery)
+                  && markOf(k_sessionPath) != markOf(k_jsonPair) && markOf(k_sessionQuery) != markOf(k_jsonPair),
+              "the look keeps a flag for each of the three later texts and tells them apart by their marks");
+
 void CLaterPasses::lookAt(const QString &text, int from, int i)
 {
-    static const QString path = QStringLiteral("/session/");
-    static const QString query = QStringLiteral("session_id=");
+    static const QString path = QLatin1String(k_sessionPath.text);
+    static const QString query = QLatin1String(k_sessionQuery.text);
     const QChar *d = text.constData();
     const ushort c = d[i].unicode();
-    if (c == '/') {
-        sessionPath = sessionPath
-                      || (text.size() - i >= path.size() && matchesIgnoringCase(d + i, path.constData(), path.size()));
-    } else if (c == '=') {
-        const int start = i + 1 - query.size();
-        sessionQuery = sessionQuery || (start >= from && matchesIgnoringCase(d + start, query.constData(), query.size()));
-    } else if (c == ':' && !json) {
+    if (c == markOf(k_sessionPath)) {
+        const int start = i - k_sessionPath.mark;
+        sessionPath = sessionPath || (start >= from && text.size() - start >= path.size()
+                                      && matchesIgnoringCase(d + start, path.constData(), path.size()));
+    } else if (c == markOf(k_sessionQuery)) {
+        const int start = i - k_sessionQuery.mark;
+        sessionQuery = sessionQuery || (start >= from && text.size() - start >= query.size()
+                                        && matchesIgnoringCase(d + start, query.constData(), query.size()));
+    } else if (c == markOf(k_jsonPair) && !json) {
         int j = i - 1;
         while (j >= from && isSpace(d[j].unicode()))
             --j;
-        json = j >= from && d[j] == QLatin1Char('"');
+        json = j >= from && d[j] == QLatin1Char(k_jsonQuote);
     }
 }
 
@@ -132,11 +142,6 @@ void CLaterPasses::lookAt(const QString &text, int from, int i)
 void CLogMask::CBodyText::decodePiece()
 {
     const char *const data = m_body.constData();
-    // Where the text a mark starts may stand from the bytes that give it away, and how far
-    // behind a mark it is read.
-    const int before = 8;
-    const int after = 5;
-    const int reach = 10;
     const int at = m_at;
     int end = qMin(m_size, at + s_decodedPiece);
     while (end < m_size && uchar(data[end]) >= 0x80)
@@ -161,10 +166,10 @@ void CLogMask::CBodyText::decodePiece()
     m_at = end;
     if (marked) {
         if (m_lookTo <= m_lookFrom)
-            m_lookFrom = qMax(m_from, pieceStart - before);
-        m_lookTo = m_text.size() + after;
+            m_lookFrom = qMax(m_from, pieceStart - s_lookBefore);
+        m_lookTo = m_text.size() + s_lookAfter;
     }
-    const int lookable = qMin(m_lookTo, whole() ? m_text.size() : m_text.size() - reach);
+    const int lookable = qMin(m_lookTo, whole() ? m_text.size() : m_text.size() - s_lookLag);
     if (lookable > m_lookFrom) {
         m_later.look(m_text, m_from, m_lookFrom, lookable);
         m_lookFrom = lookable;

@@ -3,17 +3,19 @@
 #pragma once
 
 #include "engine/logmask.h"
+#include "engine/logmasklater.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <algorithm>
 
 namespace TarvoBinary {
 namespace LogMask {
 
 // Whether the passes behind the markup pass can find anything. Each looks for a text of its
-// own: a quote and a ":" with only blanks between them, "/session/" and "session_id=" (any
-// case). A mask is asterisks alone, so no pass makes one of these texts where there was none,
-// and a pass whose text the body lacks leaves it as it is.
+// own (k_laterTexts). A mask is asterisks alone, so no pass makes one of these texts where
+// there was none, and a pass whose text the body lacks leaves it as it is.
 class CLaterPasses
 {
 public:
@@ -21,10 +23,11 @@ public:
     bool sessionPath = false;
     bool sessionQuery = false;
 
-    // Looks at the marks that start in [begin, end) of the text, whose body starts at from; what
-    // a mark is read with may lie up to ten characters before or after it. The text is read while
-    // it is decoded and still in the cache: a body holding none of these texts is then read only
-    // by the markup pass.
+    // Looks at the marks that start in [begin, end) of the text, whose body starts at from. A
+    // fixed text is read at most longestReadBeforeMark() characters before its mark and
+    // longestReadAfterMark() after it; the ":" of a JSON pair is read back over all the blanks
+    // before it (see CBodyText::s_heldBack). The text is read while it is decoded and still in the cache:
+    // a body holding none of these texts is then read only by the markup pass.
     void look(const QString &text, int from, int begin, int end);
 
 private:
@@ -86,8 +89,28 @@ private:
     // Decodes the next piece and looks at what it may hold for the later passes.
     void decodePiece();
 
-    // More than the later passes' look lags behind the decoding.
-    static const int s_heldBack = 32;
+    // A piece whose bytes hold a needle is looked at from s_lookBefore characters before its
+    // start to s_lookAfter behind its end, as far as the text's mark may stand from the needle.
+    static constexpr int s_lookBefore = 8;
+    static constexpr int s_lookAfter = 5;
+    static_assert(s_lookBefore >= LogMask::longestMarkBeforeNeedle(),
+                  "a piece is looked at from far enough before it to meet a mark whose needle it holds");
+    static_assert(s_lookAfter >= LogMask::longestMarkAfterNeedle(),
+                  "a piece is looked at to far enough behind it to meet a mark whose needle it holds");
+    // The look stays this far behind the decoding, but for the last piece: a mark is looked at
+    // once all that is read after it is there.
+    static constexpr int s_lookLag = 10;
+    static_assert(s_lookLag >= LogMask::longestReadAfterMark(),
+                  "a mark is looked at only once the text holds every character read after it");
+    // The markup pass masks in place what it reads, so it must not reach a character the look
+    // has yet to read: the look resumes at most max(s_lookLag, s_lookBefore) characters before
+    // the end of what is decoded and reads a fixed text back from its mark. The ":" of a JSON
+    // pair is read back further, over any blanks, even into what is masked in place; there it
+    // reads the masked text itself, moved up, whose blanks end at the quote the JSON pass will
+    // see or at a mask, so that read needs no room of its own.
+    static constexpr int s_heldBack = 32;
+    static_assert(s_heldBack >= std::max(s_lookLag, s_lookBefore) + LogMask::longestReadBeforeMark(),
+                  "the markup pass never masks in place a character that the later passes' look has yet to read");
 
     const QByteArray &m_body;
     // The body's bytes up to its first zero byte, once it is met.

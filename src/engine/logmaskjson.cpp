@@ -1,5 +1,6 @@
 // The JSON pass: the string value of every pair whose name is a secret.
 #include "engine/logmask.h"
+#include "engine/logmasklater.h"
 #include "engine/logmasknames.h"
 #include "engine/logmaskscan.h"
 #include "engine/logmasktext.h"
@@ -48,7 +49,7 @@ class CJsonStrings
 public:
     explicit CJsonStrings(const QString &text)
         : m_text(text)
-        , m_quotes(text, QLatin1Char('"'))
+        , m_quotes(text, QLatin1Char(k_jsonQuote))
         , m_backslashes(text, QLatin1Char('\\'))
     {
     }
@@ -108,12 +109,12 @@ QString CLogMask::maskJson(const QString &text, int from)
         int j = nameEnd + 1;
         while (j < size && isSpace(d[j].unicode()))
             ++j;
-        if (j >= size || d[j] != QLatin1Char(':'))
+        if (j >= size || d[j] != QLatin1Char(markOf(k_jsonPair)))
             continue;
         ++j;
         while (j < size && isSpace(d[j].unicode()))
             ++j;
-        if (j >= size || d[j] != QLatin1Char('"'))
+        if (j >= size || d[j] != QLatin1Char(k_jsonQuote))
             continue;
         const int valueEnd = strings.end(j, ok);
         if (!ok)

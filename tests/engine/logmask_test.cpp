@@ -189,6 +189,33 @@ TEST(LogMaskBodyText, AddressesAndPairsAcrossPieceEdges)
     }
 }
 
+// The markup pass masks in place and moves the text behind a mask up as it reads on: a later
+// pass's text near the end of what is decoded, with a "<" behind it that moves it, is still
+// found, however little the mask before it shortened the text.
+TEST(LogMaskBodyText, LaterPassTextsMovedUpByTheMarkupPass)
+{
+    const struct { const char *text; int markAt; const char *masked; } marks[] = {
+        {"\"token\": \"<1\"", 7, "\"token\": \"******\""},
+        {"\"token\":\"<1\"", 7, "\"token\":\"******\""},
+        {"&session_id=<1 ", 11, "&session_id=****** "},
+    };
+    for (const int secretLength : {7, 12, 25}) {
+        const QByteArray secret = "<password>" + QByteArray(secretLength, 's') + "</password>";
+        for (const int edge : {32768, 65536}) {
+            for (int offset = -40; offset <= 4; ++offset) {
+                for (const auto &mark : marks) {
+                    // The mark (":" or "=") stands offset characters from the edge.
+                    const QByteArray filler(edge + offset - mark.markAt - secret.size(), 'a');
+                    const QByteArray body = secret + filler + mark.text + "<b>kept</b>";
+                    ASSERT_EQ(CLogMask::maskBody(body), QStringLiteral("<password>******</password>") +
+                                                            QString::fromLatin1(filler + mark.masked + "<b>kept</b>"))
+                        << secretLength << " " << edge + offset << " " << mark.text;
+                }
+            }
+        }
+    }
+}
+
 // The markup pass reads a long body as it is decoded: a tag, an attribute or a secret element
 // that stands where what is decoded so far ends is masked as in a short body, and so is a
 // secret element far longer than one such read.
