@@ -25,13 +25,6 @@ const char *const k_ownProgramName = "tarvo_bin_x64";
 const char *const k_processLinesCommand =
     R"(ps -efww | grep -i %1 | grep -v grep | awk -F" " '{for(i=8;i<=NF;i++) {printf $i " "} printf "\n"}')";
 
-// Process names reach a shell command; only plain program names are accepted.
-bool isPlainProgramName(const QString &name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.-]+$"));
-    return plain.match(name).hasMatch();
-}
-
 } // namespace
 
 bool CGlobal::createSharedMemory()
@@ -99,8 +92,8 @@ bool CGlobal::isNameInListing(const QByteArray &listing, const QString &name, Pr
     // ("/opt/my apps/tarvo/x64/tarvo_bin_x64"): its words cannot tell which, the process
     // table can.
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QString ownPathEnd = QLatin1Char('/') + name;
-    const QRegularExpression pathFurtherOn(QRegularExpression::escape(ownPathEnd) + QStringLiteral("(\\s|$)"));
+    static const QString ownPathEnd = QLatin1Char('/') + QLatin1String(k_ownProgramName);
+    static const QRegularExpression pathFurtherOn(QRegularExpression::escape(ownPathEnd) + QStringLiteral("(\\s|$)"));
     int copies = 0;
     bool undecided = false;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
@@ -119,7 +112,8 @@ bool CGlobal::isNameInListing(const QByteArray &listing, const QString &name, Pr
 
 bool CGlobal::isProcessRunning(const QString &name)
 {
-    if (!isPlainProgramName(name))
+    // Process names reach a shell command; only plain program names are accepted.
+    if (!isPlainProcessName(name))
         return false;
     QByteArray listing;
     const QString command = fillPlaceholders(QLatin1String(k_processLinesCommand), {name});

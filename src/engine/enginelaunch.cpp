@@ -164,7 +164,7 @@ CheckOutcome checkLaunch(const CSessionSettings &settings, const QProcess &engin
 {
     int &status = wait.status;
     const QString &text = wait.text;
-    const bool read = CGlobal::readEngineLaunchStatus(status, wait.text);
+    const bool read = CGlobal::readEngineLaunchStatus(wait.status, wait.text);
     // A launch that left no engine never comes up, and waiting on would only cost the
     // remaining checks; a failure status written before the end says more than the end does.
     // This comes before the probe, whose failure alone costs seconds.

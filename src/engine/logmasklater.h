@@ -109,38 +109,36 @@ constexpr int needleEnd(const CLaterText &t)
     return indexOf(t.text, t.needle) + textLength(t.needle) - 1;
 }
 
-// How far a mark may stand before the needle's last character, and after it.
-constexpr int longestMarkBeforeNeedle()
+// The most that measure gives over the later passes' texts.
+template <class Measure>
+constexpr int longestOfLaterTexts(Measure measure)
 {
     int longest = 0;
     for (const CLaterText &t : k_laterTexts)
-        longest = std::max(longest, needleEnd(t) - t.mark);
+        longest = std::max(longest, measure(t));
     return longest;
+}
+
+// How far a mark may stand before the needle's last character, and after it.
+constexpr int longestMarkBeforeNeedle()
+{
+    return longestOfLaterTexts([](const CLaterText &t) { return needleEnd(t) - t.mark; });
 }
 
 constexpr int longestMarkAfterNeedle()
 {
-    int longest = 0;
-    for (const CLaterText &t : k_laterTexts)
-        longest = std::max(longest, t.mark - needleEnd(t));
-    return longest;
+    return longestOfLaterTexts([](const CLaterText &t) { return t.mark - needleEnd(t); });
 }
 
 // How far the look reads a fixed text after its mark, and before it.
 constexpr int longestReadAfterMark()
 {
-    int longest = 0;
-    for (const CLaterText &t : k_laterTexts)
-        longest = std::max(longest, textLength(t.text) - 1 - t.mark);
-    return longest;
+    return longestOfLaterTexts([](const CLaterText &t) { return textLength(t.text) - 1 - t.mark; });
 }
 
 constexpr int longestReadBeforeMark()
 {
-    int longest = 0;
-    for (const CLaterText &t : k_laterTexts)
-        longest = std::max(longest, t.mark);
-    return longest;
+    return longestOfLaterTexts([](const CLaterText &t) { return t.mark; });
 }
 
 } // namespace LogMask
