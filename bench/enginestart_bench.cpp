@@ -28,10 +28,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/sessionsettings.h"
 #include "datamodel/tarvobinexception.h"
 #include "engine/httpconnection.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 using TarvoBinary::CGlobal;
 

@@ -2,9 +2,9 @@
 
 #include <QDir>
 
-#include "app/sessionsettings.h"
 #include "legacy/legacycommandoptions.h"
 #include "legacy/legacyoptions.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "app/legacysteps.h"
-#include "app/sessionsettings.h"
 #include "datamodel/jintent.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

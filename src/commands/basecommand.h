@@ -8,10 +8,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/sessionsettings.h"
 #include "commands/commandrow.h"
 #include "datamodel/jintent.h"
 #include "messages/tarvostrings.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

@@ -1,7 +1,7 @@
 #include "commands/basewithoutstatuscmd.h"
 
-#include "app/sessionsettings.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

@@ -1,7 +1,6 @@
 // The session check and the single request-and-reply exchange of every console command,
 // and the sending and running steps of the two command families.
 
-#include "app/sessionsettings.h"
 #include "commands/basewithoutstatuscmd.h"
 #include "commands/basewithstatuscmd.h"
 #include "commands/replycodes.h"
@@ -11,6 +10,7 @@
 #include "engine/sessionmanager.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

@@ -1,9 +1,9 @@
 #include "commands/getenginestatuscmd.h"
 
-#include "app/sessionsettings.h"
 #include "engine/engineaddress.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

@@ -3,7 +3,6 @@
 
 #include "commands/logincmd.h"
 
-#include "app/sessionsettings.h"
 #include "engine/httpconnection.h"
 #include "engine/logmask.h"
 #include "engine/sessionmanager.h"
@@ -12,6 +11,7 @@
 #include "options/topleveloptions.h"
 #include "runtime/global.h"
 #include "runtime/persistenceoperator.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

@@ -2,11 +2,11 @@
 
 #include <QSettings>
 
-#include "app/sessionsettings.h"
 #include "engine/engineaddress.h"
 #include "options/retryoptions.h"
 #include "runtime/global.h"
 #include "runtime/persistenceoperator.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

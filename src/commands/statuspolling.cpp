@@ -1,10 +1,10 @@
 // Following an engine task: one status request per cycle, a growing wait between cycles,
 // a dot per running reply, three attempts per cycle.
 
-#include "app/sessionsettings.h"
 #include "commands/basewithstatuscmd.h"
 #include "engine/engineaddress.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

@@ -2,8 +2,8 @@
 
 #include <QUrl>
 
-#include "app/sessionsettings.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

@@ -8,12 +8,12 @@
 #include <functional>
 #include <new>
 
-#include "app/sessionsettings.h"
 #include "engine/engineprocess.h"
 #include "engine/launchstatus.h"
 #include "engine/sessionmanager.h"
 #include "messages/textfill.h"
 #include "runtime/persistenceoperator.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

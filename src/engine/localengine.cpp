@@ -5,10 +5,10 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-#include "app/sessionsettings.h"
 #include "datamodel/tarvobinexception.h"
 #include "engine/engineprocess.h"
 #include "messages/textfill.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

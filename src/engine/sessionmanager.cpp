@@ -1,12 +1,12 @@
 #include "engine/sessionmanager.h"
 
-#include "app/sessionsettings.h"
 #include "datamodel/jintent.h"
 #include "engine/engineaddress.h"
 #include "engine/httpconnection.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
 #include "runtime/persistenceoperator.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

@@ -3,7 +3,7 @@
 
 #include "legacy/legacycommandoptions.h"
 
-#include "app/sessionsettings.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

@@ -7,10 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/sessionsettings.h"
 #include "legacy/legacycommandoptions.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

@@ -6,10 +6,10 @@
 
 #include <QDir>
 
-#include "app/sessionsettings.h"
 #include "legacy/legacyparserows.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

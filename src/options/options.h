@@ -5,9 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/sessionsettings.h"
 #include "datamodel/jintent.h"
 #include "messages/tarvostrings.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

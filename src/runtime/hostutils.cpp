@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
-#include "app/sessionsettings.h"
 #include "runtime/persistenceoperator.h"
+#include "runtime/sessionsettings.h"
 
 namespace TarvoBinary {
 

@@ -1,10 +1,10 @@
 #include "runtime/persistenceoperator.h"
 
-#include "app/sessionsettings.h"
 #include "messages/tarvostrings.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
 #include "runtime/pathwarnings.h"
+#include "runtime/sessionsettings.h"
 #include "runtime/trustedpath.h"
 
 #include <QCoreApplication>

@@ -9,14 +9,14 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "options/optiontestsupport.h"
-#include "app/sessionsettings.h"
 #include "commands/commandoptions.h"
 #include "commands/getattributescmd.h"
 #include "commands/setattributescmd.h"
 #include "datamodel/jintent.h"
 #include "datamodel/tarvobinexception.h"
+#include "options/optiontestsupport.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 #include "support/consolecapture.h"
 
 using namespace TarvoBinary;

@@ -8,7 +8,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "app/sessionsettings.h"
 #include "commands/baseattributescmd.h"
 #include "commands/basewithoutstatuscmd.h"
 #include "commands/basewithstatuscmd.h"
@@ -19,6 +18,7 @@
 #include "commands/shutdownservicecmd.h"
 #include "datamodel/tarvobinexception.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 #include "support/consolecapture.h"
 
 using namespace TarvoBinary;

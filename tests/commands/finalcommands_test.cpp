@@ -10,13 +10,13 @@
 
 #include "commands/replyfixtures.h"
 
-#include "app/sessionsettings.h"
 #include "commands/commandoptions.h"
 #include "commands/generatereportscmd.h"
 #include "commands/validatecmd.h"
 #include "datamodel/tarvobinexception.h"
 #include "options/optiontestsupport.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 using namespace TarvoBinary;
 using testsupport::CReplyFixture;

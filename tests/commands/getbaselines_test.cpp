@@ -8,11 +8,11 @@
 #include "commands/replyfixtures.h"
 #include "options/optiontestsupport.h"
 
-#include "app/sessionsettings.h"
 #include "commands/commandoptions.h"
 #include "commands/getbaselinescmd.h"
 #include "commands/sizetext.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 using namespace TarvoBinary;
 using testsupport::CReplyFixture;

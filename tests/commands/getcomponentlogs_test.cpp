@@ -5,13 +5,13 @@
 
 #include <memory>
 
-#include "options/optiontestsupport.h"
 #include "commands/replyfixtures.h"
+#include "options/optiontestsupport.h"
 
-#include "app/sessionsettings.h"
 #include "commands/commandoptions.h"
 #include "commands/getcomponentlogscmd.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 using namespace TarvoBinary;
 using testsupport::CReplyFixture;

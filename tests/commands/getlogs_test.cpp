@@ -9,10 +9,10 @@
 
 #include <functional>
 
-#include "app/sessionsettings.h"
 #include "commands/getlogscmd.h"
 #include "datamodel/tarvobinexception.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 using namespace TarvoBinary;
 

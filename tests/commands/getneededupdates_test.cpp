@@ -8,15 +8,15 @@
 #include <map>
 #include <memory>
 
-#include "options/optiontestsupport.h"
 #include "commands/replyfixtures.h"
+#include "options/optiontestsupport.h"
 
-#include "app/sessionsettings.h"
 #include "commands/commandoptions.h"
 #include "commands/getneededupdatescmd.h"
 #include "commands/reboottext.h"
 #include "datamodel/jcode.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 #include "support/consolecapture.h"
 
 using namespace TarvoBinary;

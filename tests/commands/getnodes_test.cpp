@@ -7,11 +7,11 @@
 #include <QDomDocument>
 #include <QFile>
 
-#include "app/sessionsettings.h"
 #include "commands/getnodescmd.h"
 #include "commands/replyentries.h"
 #include "commands/sizetext.h"
 #include "datamodel/jintent.h"
+#include "runtime/sessionsettings.h"
 #include "support/consolecapture.h"
 
 using namespace TarvoBinary;

@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "app/sessionsettings.h"
 #include "commands/baseattributescmd.h"
 #include "commands/commandoptions.h"
 #include "commands/deploycmd.h"
 #include "datamodel/tarvobinexception.h"
 #include "options/optiontestsupport.h"
+#include "runtime/sessionsettings.h"
 
 using namespace TarvoBinary;
 

@@ -12,11 +12,11 @@
 
 #include "../engine/enginetestbed.h"
 #include "../runtime/runtimetestsupport.h"
-#include "app/sessionsettings.h"
 #include "commands/basewithstatuscmd.h"
 #include "datamodel/tarvobinexception.h"
 #include "engine/httpconnection.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 using namespace TarvoBinary;
 using enginetest::CEngineTestBed;

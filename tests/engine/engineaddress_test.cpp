@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/sessionsettings.h"
 #include "engine/engineaddress.h"
+#include "runtime/sessionsettings.h"
 
 using TarvoBinary::CEngineAddress;
 

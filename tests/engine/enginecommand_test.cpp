@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "app/sessionsettings.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 using TarvoBinary::CGlobal;
 

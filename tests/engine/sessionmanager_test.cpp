@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/sessionsettings.h"
 #include "datamodel/jintent.h"
 #include "engine/sessionmanager.h"
 #include "enginetestbed.h"
+#include "runtime/sessionsettings.h"
 
 using namespace enginetest;
 using TarvoBinary::CSessionManager;

@@ -22,10 +22,10 @@
 #include <functional>
 #include <map>
 
-#include "app/sessionsettings.h"
 #include "engine/httpconnection.h"
 #include "engine/sessionmanager.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 using namespace TarvoBinary;
 

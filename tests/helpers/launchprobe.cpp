@@ -21,9 +21,9 @@
 #include <functional>
 #include <map>
 
-#include "app/sessionsettings.h"
 #include "datamodel/tarvobinexception.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 using namespace TarvoBinary;
 

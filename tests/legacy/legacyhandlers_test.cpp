@@ -10,10 +10,10 @@
 #include <functional>
 #include <utility>
 
-#include "app/sessionsettings.h"
 #include "builtparser.h"
 #include "legacy/legacycommandoptions.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 using namespace TarvoBinary;
 

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "app/sessionsettings.h"
 #include "builtparser.h"
 #include "legacy/legacycommandoptions.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 using namespace TarvoBinary;
 

@@ -9,11 +9,11 @@
 
 #include <functional>
 
-#include "app/sessionsettings.h"
-#include "legacy/legacycommandoptions.h"
 #include "builtparser.h"
+#include "legacy/legacycommandoptions.h"
 #include "legacy/legacyoptions.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 using namespace TarvoBinary;
 

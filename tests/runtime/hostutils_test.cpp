@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "app/sessionsettings.h"
 #include "runtime/global.h"
+#include "runtime/sessionsettings.h"
 
 using TarvoBinary::CGlobal;
 

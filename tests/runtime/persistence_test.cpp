@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/sessionsettings.h"
 #include "runtime/global.h"
 #include "runtime/pathwarnings.h"
 #include "runtime/persistenceoperator.h"
+#include "runtime/sessionsettings.h"
 #include "runtime/trustedpath.h"
 #include "runtimetestsupport.h"
 

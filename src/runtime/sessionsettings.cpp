@@ -1,4 +1,4 @@
-#include "app/sessionsettings.h"
+#include "runtime/sessionsettings.h"
 
 #include "runtime/global.h"
 
