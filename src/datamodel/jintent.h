@@ -48,6 +48,10 @@ public:
     // The readers follow at most this many nested elements; deeper input is
     // treated as unreadable, since each level costs a stack frame.
     static constexpr int kMaxXmlDepth = 2000;
+    // What the generic reader lets a tree cost, by its own estimate of the heap the elements
+    // take: a reply of tiny nested elements costs fifty times its text as a tree, so at the
+    // reply limit it would outgrow memory. Realistic replies cost about seven times their text.
+    static constexpr qint64 kMaxTreeBytes = qint64(1280) * 1024 * 1024;
 
     CJIntent();
     explicit CJIntent(const QString &className);
@@ -142,7 +146,7 @@ public:
     QString toXmlString(bool generic = true) const;
     void writeGenericXml(QXmlStreamWriter &writer, const QString &elementName) const;
     void writeAttributes(QXmlStreamWriter &writer) const;
-    static JSharedPtr fromXmlString(const QString &xml);
+    static JSharedPtr fromXmlString(const QString &xml, qint64 maxTreeBytes = kMaxTreeBytes);
     static JSharedPtr fromXmlFile(const QString &path, bool prefixedKeys = false);
     static JSharedPtr readXml(QXmlStreamReader &reader, bool generic, bool prefixedKeys);
     static JSharedPtr readGenericElement(QXmlStreamReader &reader, QString name, JSharedPtr parent,

@@ -44,7 +44,10 @@ QString boolText(bool v)
 class CJIntent::ReadContext
 {
 public:
-    explicit ReadContext(const QString *source = nullptr) : mp_source(source) {}
+    explicit ReadContext(const QString *source = nullptr, qint64 maxTreeBytes = CJIntent::kMaxTreeBytes)
+        : mp_source(source), m_maxTreeBytes(maxTreeBytes), m_treeBytesLeft(maxTreeBytes)
+    {
+    }
 
     QString name(const QStringRef &name)
     {
@@ -80,6 +83,23 @@ public:
         }
     }
 
+    // Counts one finished element against what the tree may cost; false once it costs more.
+    bool charge(const QXmlStreamAttributes &attributes, const QString &storedText, bool isIntent)
+    {
+        // Measured heap of the tree's parts: a member's hash node, variant and string header;
+        // an intent's object, hash, shared-pointer block and its entry as a child.
+        const qint64 k_memberBytes = 96;
+        const qint64 k_intentBytes = 384;
+        qint64 bytes = k_memberBytes * (1 + attributes.size()) + 2 * qint64(storedText.size());
+        for (const QXmlStreamAttribute &attribute : attributes)
+            bytes += 2 * qint64(attribute.value().size());
+        if (isIntent)
+            bytes += k_intentBytes;
+        m_treeBytesLeft -= bytes;
+        return m_treeBytesLeft >= 0;
+    }
+    qint64 maxTreeBytes() const { return m_maxTreeBytes; }
+
 private:
     bool feed(QXmlStreamReader &reader)
     {
@@ -97,6 +117,8 @@ private:
     }
 
     const QString *mp_source;
+    const qint64 m_maxTreeBytes;
+    qint64 m_treeBytesLeft;
     int m_position = 0;
     QMultiHash<uint, QString> m_names;
     QHash<QString, QString> m_attributeKeys;
@@ -197,14 +219,14 @@ void CJIntent::writeGenericXml(QXmlStreamWriter &writer, const QString &elementN
     writer.writeEndElement();
 }
 
-JSharedPtr CJIntent::fromXmlString(const QString &xml)
+JSharedPtr CJIntent::fromXmlString(const QString &xml, qint64 maxTreeBytes)
 {
     if (xml.isEmpty())
         return JSharedPtr();
     // Fed as text, so the reader keeps the encoding of the QString whatever the
     // document declares, as it does when given the whole string.
     QXmlStreamReader reader;
-    ReadContext context(&xml);
+    ReadContext context(&xml, maxTreeBytes);
     return readXmlWith(reader, true, false, context);
 }
 
@@ -304,6 +326,13 @@ JSharedPtr CJIntent::readGenericAt(QXmlStreamReader &reader, QString name, const
         }
         if (reader.hasError())
             break;
+    }
+    // A leaf keeps its text; an element with children keeps it only beside attributes.
+    const bool textStored = !result || !attributes.isEmpty();
+    if (!reader.hasError() && ended
+        && !context.charge(attributes, textStored ? text : QString(), result || !attributes.isEmpty())) {
+        reader.raiseError(QStringLiteral("The elements would take more than %1 MB of memory.")
+                              .arg(context.maxTreeBytes() / (1024 * 1024)));
     }
     if (reader.hasError() || !ended) {
         printReadError(reader);

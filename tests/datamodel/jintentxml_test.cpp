@@ -274,6 +274,39 @@ TEST(JIntentXmlReader, DepthUpToTheLimitIsRead)
     EXPECT_EQ(current->getString("a", found), "x");
 }
 
+// Tiny nested elements cost the tree fifty times their text; the reader refuses a tree past
+// its budget instead of running out of memory, through the ordinary error path.
+TEST(JIntentXmlReader, TreeBeyondItsBudgetIsRefused)
+{
+    const qint64 mb = 1024 * 1024;
+    QString xml = "<japi>";
+    for (int i = 0; i < 4000; ++i)
+        xml += "<x><y/></x>";
+    xml += "</japi>";
+
+    StdoutCapture capture;
+    const JSharedPtr refused = CJIntent::fromXmlString(xml, 2 * mb);
+    const JSharedPtr read = CJIntent::fromXmlString(xml, 3 * mb);
+    const QString printed = capture.finish();
+    EXPECT_TRUE(refused.isNull());
+    ASSERT_FALSE(read.isNull());
+    bool found = false;
+    EXPECT_EQ(read->getIntentList("x", found).size(), 4000);
+    // The error ends the element that passed the budget (an x) and the root around it.
+    const QString line = "Error message during xml reading is : The elements would take more than 2 MB of memory. \n";
+    EXPECT_EQ(printed.toStdString(), line.repeated(2).toStdString());
+
+    // A realistic reply many times larger stays far inside the default budget.
+    QString nodes = "<japi><jcode>0</jcode><nodes>";
+    for (int i = 0; i < 20000; ++i)
+        nodes += QString("<node id=\"n%1\"><name>srv-%1</name><host>10.0.0.1</host><status>ready</status>"
+                         "<components><component name=\"c\"><version>1.0</version></component></components>"
+                         "</node>")
+                     .arg(i);
+    nodes += "</nodes></japi>";
+    EXPECT_FALSE(CJIntent::fromXmlString(nodes, 64 * mb).isNull());
+}
+
 TEST(JIntentXmlReader, EntityExpansionStopsAtTheReadersLimit)
 {
     QString lol = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
