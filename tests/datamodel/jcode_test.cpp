@@ -2,6 +2,7 @@
 
 #include "datamodel/tarvobinexception.h"
 #include "messages/tarvostrings.h"
+#include "support/namedrow.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -48,10 +49,7 @@ struct CodeCase
 };
 
 // Rows print by name in failure messages.
-void PrintTo(const CodeCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::operator<<;
 
 class JCodeTest : public testing::TestWithParam<CodeCase>
 {

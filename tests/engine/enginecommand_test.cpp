@@ -4,6 +4,7 @@
 
 #include "runtime/global.h"
 #include "runtime/sessionsettings.h"
+#include "support/namedrow.h"
 
 using TarvoBinary::CGlobal;
 
@@ -21,10 +22,7 @@ struct CommandCase
 };
 
 // Rows print by name: a dump of their bytes would put pointers into the listed test names.
-void PrintTo(const CommandCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::operator<<;
 
 class EngineCommand : public testing::TestWithParam<CommandCase>
 {

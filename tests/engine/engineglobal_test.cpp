@@ -13,8 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "runtime/global.h"
 #include "../runtime/runtimetestsupport.h"
+#include "runtime/global.h"
+#include "support/namedrow.h"
 
 using TarvoBinary::CGlobal;
 using testing::internal::CaptureStdout;
@@ -100,10 +101,7 @@ struct ListingCase
 };
 
 // Rows print by name: a dump of their bytes would put pointers into the listed test names.
-void PrintTo(const ListingCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::operator<<;
 
 int g_othersInTable = 0;
 

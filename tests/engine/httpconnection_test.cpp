@@ -15,6 +15,7 @@
 #include "engine/logmask.h"
 #include "enginetestbed.h"
 #include "runtime/global.h"
+#include "support/namedrow.h"
 
 using namespace enginetest;
 
@@ -50,10 +51,7 @@ struct ResultCase
     const char *logLine;      // a text the log must hold
 };
 
-void PrintTo(const ResultCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::operator<<;
 
 class HttpConnectionResult : public ::testing::TestWithParam<ResultCase>
 {
@@ -332,11 +330,6 @@ struct RedirectCase
     const char *logLine;     // a text the log must hold
     const char *logLacks;    // a text it must not hold
 };
-
-void PrintTo(const RedirectCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class HttpConnectionRedirect : public ::testing::TestWithParam<RedirectCase>
 {

@@ -9,9 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../runtime/runtimetestsupport.h"
 #include "engine/launchstatus.h"
 #include "runtime/global.h"
-#include "../runtime/runtimetestsupport.h"
+#include "support/namedrow.h"
 
 using TarvoBinary::CGlobal;
 using testing::internal::CaptureStdout;
@@ -90,10 +91,7 @@ struct RecordCase
 };
 
 // Rows print by name: a dump of their bytes would put pointers into the listed test names.
-void PrintTo(const RecordCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::operator<<;
 
 class LaunchStatusRecords : public LaunchStatusSegment, public testing::WithParamInterface<RecordCase>
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/logmask.h"
+#include "support/namedrow.h"
 
 #include <random>
 
@@ -15,10 +16,7 @@ struct MaskCase
     const char *expected;
 };
 
-void PrintTo(const MaskCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::operator<<;
 
 class LogMaskBody : public ::testing::TestWithParam<MaskCase>
 {

@@ -3,8 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "runtime/global.h"
 #include "../runtime/runtimetestsupport.h"
+#include "runtime/global.h"
+#include "support/namedrow.h"
 
 using TarvoBinary::CGlobal;
 using testing::internal::CaptureStdout;
@@ -72,10 +73,7 @@ struct HostsCase
 };
 
 // Rows print by name: a dump of their bytes would put pointers into the listed test names.
-void PrintTo(const HostsCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::operator<<;
 
 class HostsFile : public testing::TestWithParam<HostsCase>
 {

@@ -4,6 +4,7 @@
 #include "engine/sessionmanager.h"
 #include "enginetestbed.h"
 #include "runtime/sessionsettings.h"
+#include "support/namedrow.h"
 
 using namespace enginetest;
 using TarvoBinary::CSessionManager;
@@ -160,10 +161,7 @@ struct OutcomeCase
     const char *sessionId;
 };
 
-void PrintTo(const OutcomeCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::operator<<;
 
 class LoginOutcome : public ::testing::TestWithParam<OutcomeCase>
 {

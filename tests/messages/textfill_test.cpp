@@ -1,6 +1,7 @@
 #include "messages/textfill.h"
 
 #include "messages/tarvostrings.h"
+#include "support/namedrow.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ struct FillCase
 };
 
 // Rows print by name in failure messages.
-void PrintTo(const FillCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::operator<<;
 
 class FillPlaceholdersTest : public testing::TestWithParam<FillCase>
 {

@@ -7,6 +7,7 @@
 
 #include "runtime/global.h"
 #include "runtimetestsupport.h"
+#include "support/namedrow.h"
 
 using TarvoBinary::CGlobal;
 using runtimetest::StdinFeed;
@@ -26,10 +27,7 @@ struct LineCase
 };
 
 // Rows print by name: a dump of their bytes would put pointers into the listed test names.
-void PrintTo(const LineCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::operator<<;
 
 class ReadConsoleLine : public testing::TestWithParam<LineCase>
 {
@@ -118,10 +116,6 @@ struct YesNoCase
 };
 
 // Rows print by name: a dump of their bytes would put pointers into the listed test names.
-void PrintTo(const YesNoCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class AskYesNo : public testing::TestWithParam<YesNoCase>
 {

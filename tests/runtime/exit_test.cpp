@@ -11,6 +11,7 @@
 
 #include "runtime/global.h"
 #include "runtimetestsupport.h"
+#include "support/namedrow.h"
 
 using TarvoBinary::CGlobal;
 
@@ -24,10 +25,7 @@ struct ReturnCodeCase
 };
 
 // Rows print by name: a dump of their bytes would put pointers into the listed test names.
-void PrintTo(const ReturnCodeCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::operator<<;
 
 class ConsoleReturnCode : public testing::TestWithParam<ReturnCodeCase>
 {

@@ -16,6 +16,7 @@
 
 #include "runtime/global.h"
 #include "runtimetestsupport.h"
+#include "support/namedrow.h"
 
 using TarvoBinary::CGlobal;
 
@@ -62,10 +63,7 @@ struct CountCase
 };
 
 // Rows print by name: a dump of their bytes would put pointers into the listed test names.
-void PrintTo(const CountCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::operator<<;
 
 class CountProcessLines : public testing::TestWithParam<CountCase>
 {
@@ -117,10 +115,6 @@ struct LanguageCase
 };
 
 // Rows print by name: a dump of their bytes would put pointers into the listed test names.
-void PrintTo(const LanguageCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class LanguageRule : public testing::TestWithParam<LanguageCase>
 {
