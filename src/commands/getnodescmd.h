@@ -42,8 +42,15 @@ public:
     bool m_detailsRequested = false;
     QList<CNodeInfo> m_nodes;
 
+    // The XML text kept of a node, and loaded by the printer, is made only within these
+    // bounds, the second for all the command's kept texts together (as many bytes as the
+    // reply limit): past them the node prints without rows.
+    static constexpr qint64 k_keptXmlMaxChars = qint64(128) << 20;
+    int m_nodeXmlMaxChars = CJIntent::kMaxWrittenBackChars;
+    qint64 m_keptXmlCharsLeft = k_keptXmlMaxChars;
+
 private:
-    CNodeInfo readNode(const JSharedPtr &node) const;
+    CNodeInfo readNode(const JSharedPtr &node);
     // The rows of a node's elements; the first level of the details converts values.
     static void printDetailRows(const QVector<CDetailElement> &elements, int level, const QStringList &skipList,
                                 bool convert);

@@ -209,7 +209,7 @@ bool readElementOf(const QString &name, const CJIntent &tree, CDetailElement &el
 
 } // namespace
 
-CNodeInfo CGetNodesCmd::readNode(const JSharedPtr &node) const
+CNodeInfo CGetNodesCmd::readNode(const JSharedPtr &node)
 {
     CNodeInfo info;
     const QString dateKey = QStringLiteral("local_date_time");
@@ -255,7 +255,9 @@ CNodeInfo CGetNodesCmd::readNode(const JSharedPtr &node) const
     // Only a node whose rows the tree cannot give is kept as XML text for the printer.
     if (!info.m_detailsKept) {
         info.m_details.clear();
-        info.m_xml = node->toXmlString(true);
+        bool fits = false;
+        info.m_xml = node->toXmlStringWithin(int(qMin<qint64>(m_nodeXmlMaxChars, m_keptXmlCharsLeft)), fits);
+        m_keptXmlCharsLeft -= info.m_xml.size();
     }
     return info;
 }

@@ -19,6 +19,7 @@ class Value;
 }
 
 class CJIntent;
+class CXmlWriteBudget;
 
 typedef QSharedPointer<CJIntent> JSharedPtr;
 typedef QList<JSharedPtr> JIntentList;
@@ -144,6 +145,12 @@ public:
 
     // Generic XML form (the engine protocol) and, with generic false, the own form.
     QString toXmlString(bool generic = true) const;
+    // The generic form, made only while it stays within maxChars characters; past them
+    // nothing is kept (empty, fits false). A reply part written back grows many times its
+    // size on the wire: "&quot;" for each '"', a line feed and two blanks a level.
+    QString toXmlStringWithin(int maxChars, bool &fits) const;
+    // The most a reply part written back for the log or a printer may take.
+    static constexpr int kMaxWrittenBackChars = 4 << 20;
     void writeGenericXml(QXmlStreamWriter &writer, const QString &elementName) const;
     void writeAttributes(QXmlStreamWriter &writer) const;
     static JSharedPtr fromXmlString(const QString &xml, qint64 maxTreeBytes = kMaxTreeBytes);
@@ -197,6 +204,11 @@ private:
     bool adoptIntent(const QString &key, const JSharedPtr &child);
     bool adoptIntentList(const QString &key, const JIntentList &list);
     bool adoptAppendIntent(const QString &key, const JSharedPtr &child);
+    // The generic writing, bounded by the budget when one is given: false once a piece
+    // would pass it, the element then left unfinished.
+    bool writeGenericWithin(QXmlStreamWriter &writer, const QString &elementName,
+                            CXmlWriteBudget *budget) const;
+    bool writeAttributesWithin(QXmlStreamWriter &writer, CXmlWriteBudget *budget) const;
     // A repeated element: a single string or child becomes a list, a list grows.
     void addRepeatedMember(const QString &key, const QVariant *existing, const JSharedPtr &child,
                            const QString &text);

@@ -1,4 +1,5 @@
 #include "datamodel/jintent.h"
+#include "datamodel/xmlwritebudget.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -132,12 +133,30 @@ void CJIntent::printReadError(const QXmlStreamReader &reader)
     std::fflush(stdout);
 }
 
+namespace {
+
+void formatAsSent(QXmlStreamWriter &writer)
+{
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(2);
+}
+
+bool writeTextElement(QXmlStreamWriter &writer, const QString &name, const QString &text,
+                      CXmlWriteBudget *budget)
+{
+    if (budget && !budget->allows(budget->textElementSize(name, text)))
+        return false;
+    writer.writeTextElement(name, text);
+    return true;
+}
+
+} // namespace
+
 QString CJIntent::toXmlString(bool generic) const
 {
     QString text;
     QXmlStreamWriter writer(&text);
-    writer.setAutoFormatting(true);
-    writer.setAutoFormattingIndent(2);
+    formatAsSent(writer);
     if (generic)
         writeGenericXml(writer, QString());
     else
@@ -145,44 +164,87 @@ QString CJIntent::toXmlString(bool generic) const
     return text;
 }
 
+QString CJIntent::toXmlStringWithin(int maxChars, bool &fits) const
+{
+    QString text;
+    {
+        QXmlStreamWriter writer(&text);
+        formatAsSent(writer);
+        CXmlWriteBudget budget(text, maxChars);
+        fits = writeGenericWithin(writer, QString(), &budget);
+    }
+    if (!fits)
+        return QString();
+    // A kept text holds no room it grew into.
+    text.squeeze();
+    return text;
+}
+
 void CJIntent::writeAttributes(QXmlStreamWriter &writer) const
+{
+    writeAttributesWithin(writer, nullptr);
+}
+
+bool CJIntent::writeAttributesWithin(QXmlStreamWriter &writer, CXmlWriteBudget *budget) const
 {
     for (auto it = m_members.constBegin(); it != m_members.constEnd(); ++it) {
         if (!it.key().contains(kAttrSuffix))
             continue;
         QString name = it.key();
         name.remove(kAttrSuffix);
-        writer.writeAttribute(name, it.value()->toString());
+        const QString value = it.value()->toString();
+        if (budget && !budget->allows(CXmlWriteBudget::attributeSize(name, value)))
+            return false;
+        writer.writeAttribute(name, value);
     }
+    return true;
 }
 
 void CJIntent::writeGenericXml(QXmlStreamWriter &writer, const QString &elementName) const
 {
-    writer.writeStartElement(elementName.isEmpty() ? m_className : elementName);
-    writeAttributes(writer);
+    writeGenericWithin(writer, elementName, nullptr);
+}
+
+bool CJIntent::writeGenericWithin(QXmlStreamWriter &writer, const QString &elementName,
+                                  CXmlWriteBudget *budget) const
+{
+    const QString &name = elementName.isEmpty() ? m_className : elementName;
+    if (budget && !budget->allows(budget->tagSize(name)))
+        return false;
+    writer.writeStartElement(name);
+    if (!writeAttributesWithin(writer, budget))
+        return false;
+    if (budget)
+        ++budget->m_depth;
     for (auto it = m_members.constBegin(); it != m_members.constEnd(); ++it) {
         const QString &key = it.key();
         if (isBookkeepingKey(key) || key.contains(kAttrSuffix))
             continue;
         const QVariant *v = it.value();
+        bool written = true;
         switch (kindOf(v)) {
         case Kind::Bool:
-            writer.writeTextElement(key, boolText(v->toBool()));
+            written = writeTextElement(writer, key, boolText(v->toBool()), budget);
             break;
         case Kind::Integer:
-            writer.writeTextElement(key, numberText(v->toLongLong()));
+            written = writeTextElement(writer, key, numberText(v->toLongLong()), budget);
             break;
         case Kind::Double:
-            writer.writeTextElement(key, numberText(v->toDouble()));
+            written = writeTextElement(writer, key, numberText(v->toDouble()), budget);
             break;
         case Kind::String:
-            if (key.contains(kValueSuffix))
+            if (!key.contains(kValueSuffix)) {
+                written = writeTextElement(writer, key, v->toString(), budget);
+            } else if (!budget || budget->allows(CXmlWriteBudget::escapedSize(v->toString(), false))) {
                 writer.writeCharacters(v->toString());
-            else
-                writer.writeTextElement(key, v->toString());
+            } else {
+                written = false;
+            }
             break;
         case Kind::StringList:
             for (const QString &item : *static_cast<const QStringList *>(v->constData())) {
+                if (budget && !budget->allows(budget->cdataElementSize(key, item)))
+                    return false;
                 writer.writeStartElement(key);
                 writer.writeCDATA(item);
                 writer.writeEndElement();
@@ -191,32 +253,46 @@ void CJIntent::writeGenericXml(QXmlStreamWriter &writer, const QString &elementN
         case Kind::Intent: {
             const JSharedPtr child = v->value<JSharedPtr>();
             if (child)
-                child->writeGenericXml(writer, key);
+                written = child->writeGenericWithin(writer, key, budget);
             break;
         }
         case Kind::IntentList:
             for (const JSharedPtr &child : *static_cast<const JIntentList *>(v->constData())) {
-                if (child)
-                    child->writeGenericXml(writer, key);
+                if (child && !child->writeGenericWithin(writer, key, budget))
+                    return false;
             }
             break;
         case Kind::IntList:
-            for (qlonglong item : *static_cast<const IntList *>(v->constData()))
-                writer.writeTextElement(key, numberText(item));
+            for (qlonglong item : *static_cast<const IntList *>(v->constData())) {
+                if (!writeTextElement(writer, key, numberText(item), budget))
+                    return false;
+            }
             break;
         case Kind::DoubleList:
-            for (double item : *static_cast<const DoubleList *>(v->constData()))
-                writer.writeTextElement(key, numberText(item));
+            for (double item : *static_cast<const DoubleList *>(v->constData())) {
+                if (!writeTextElement(writer, key, numberText(item), budget))
+                    return false;
+            }
             break;
         case Kind::BoolList:
-            for (bool item : *static_cast<const BoolList *>(v->constData()))
-                writer.writeTextElement(key, boolText(item));
+            for (bool item : *static_cast<const BoolList *>(v->constData())) {
+                if (!writeTextElement(writer, key, boolText(item), budget))
+                    return false;
+            }
             break;
         default:
             break;
         }
+        if (!written)
+            return false;
+    }
+    if (budget) {
+        --budget->m_depth;
+        if (!budget->allows(budget->tagSize(name)))
+            return false;
     }
     writer.writeEndElement();
+    return true;
 }
 
 JSharedPtr CJIntent::fromXmlString(const QString &xml, qint64 maxTreeBytes)

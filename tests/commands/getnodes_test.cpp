@@ -7,6 +7,8 @@
 #include <QDomDocument>
 #include <QFile>
 
+#include <limits>
+
 #include "commands/getnodescmd.h"
 #include "commands/replyentries.h"
 #include "commands/sizetext.h"
@@ -483,6 +485,99 @@ TEST(GetNodesReader, DetailsFromTheTreeAsFromTheXmlText)
         // Every row here that the reader takes from the tree shows at least one detail row.
         EXPECT_TRUE(!row.fromTree || fromTree.count(QLatin1Char('\n')) > 1) << row.name << fromTree.toStdString();
     }
+}
+
+namespace {
+
+// A node the reader keeps as XML text (an element name holding the attribute suffix),
+// named, around the given elements.
+QString keptNode(const QString &name, const QString &inside)
+{
+    return QStringLiteral("<node><node_name>") + name + QStringLiteral("</node_name><a__attrb>1</a__attrb>") + inside
+           + QStringLiteral("</node>");
+}
+
+QString nestedAround(int depth, const QString &inside)
+{
+    return QStringLiteral("<d>").repeated(depth) + inside + QStringLiteral("</d>").repeated(depth);
+}
+
+QString printedReply(CGetNodesCmd &command, const QString &nodesXml)
+{
+    command.parseNodes(CJIntent::fromXmlString(QStringLiteral("<japi><nodes>") + nodesXml
+                                               + QStringLiteral("</nodes></japi>")));
+    return captured([&] { command.printResult(); });
+}
+
+} // namespace
+
+// A node's kept XML text grows past its wire size by six characters for each '"' and two
+// blanks a level of nesting; past the bounds none is made, and the node prints its numbered
+// line alone, as one whose text does not read back. Within them it prints as it always did.
+TEST(GetNodesReader, KeptTextPastItsBoundsPrintsTheNumberedLineAlone)
+{
+    const QString quotes = keptNode(QStringLiteral("q"), QStringLiteral("<t>") + QString(2000, QLatin1Char('"'))
+                                                             + QStringLiteral("</t><u>x</u>"));
+    // About 90,000 characters of indentation from 300 levels.
+    const QString deep = keptNode(QStringLiteral("d"), nestedAround(300, QStringLiteral("<e>x</e><e/>")));
+    const struct {
+        const char *name;
+        QString nodeXml;
+        int nodeBound;
+        qint64 keptLeft;
+        bool rows;
+    } rows[] = {
+        {"quotes within the bounds", quotes, 20000, 20000, true},
+        {"quotes past the node's bound", quotes, 10000, CGetNodesCmd::k_keptXmlMaxChars, false},
+        {"quotes past what is left of all kept texts", quotes, 20000, 10000, false},
+        {"deep nesting within the bounds", deep, CJIntent::kMaxWrittenBackChars, CGetNodesCmd::k_keptXmlMaxChars, true},
+        {"deep nesting past the node's bound", deep, 80000, CGetNodesCmd::k_keptXmlMaxChars, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        CGetNodesCmd unbounded;
+        unbounded.m_nodeXmlMaxChars = std::numeric_limits<int>::max();
+        const QString whole = printedReply(unbounded, row.nodeXml);
+        const QString firstLine = whole.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n');
+        ASSERT_GT(whole.size(), firstLine.size());
+        CGetNodesCmd command;
+        command.m_nodeXmlMaxChars = row.nodeBound;
+        command.m_keptXmlCharsLeft = row.keptLeft;
+        const QString printed = printedReply(command, row.nodeXml);
+        ASSERT_EQ(command.m_nodes.size(), 1);
+        EXPECT_FALSE(command.m_nodes.at(0).m_detailsKept);
+        EXPECT_EQ(command.m_nodes.at(0).m_xml.isEmpty(), !row.rows);
+        EXPECT_EQ(printed, row.rows ? whole : firstLine);
+        EXPECT_EQ(command.m_keptXmlCharsLeft, row.keptLeft - command.m_nodes.at(0).m_xml.size());
+    }
+
+    // All kept texts share one bound: the second node finds it spent.
+    const QString second = keptNode(QStringLiteral("s"), QStringLiteral("<u>y</u>"));
+    CGetNodesCmd command;
+    command.m_keptXmlCharsLeft = nodeXmlText(quotes).size() + 10;
+    const QString printed = printedReply(command, quotes + second);
+    EXPECT_TRUE(printed.endsWith(QStringLiteral("    U: x\n2. s\n"))) << printed.toStdString();
+
+    // Nor does the printer load a text past the node's bound into a document.
+    CGetNodesCmd printer;
+    const QString nodeText = QStringLiteral("<node><ip>1</ip></node>");
+    EXPECT_EQ(captured([&] { printer.printNodeDetails(nodeText); }), QStringLiteral("    IP: 1\n"));
+    printer.m_nodeXmlMaxChars = nodeText.size() - 1;
+    EXPECT_EQ(captured([&] { printer.printNodeDetails(nodeText); }), QString());
+}
+
+// A reply of one megabyte whose kept node nests 1,900 deep around empty elements: written
+// back it would be nearly a thousand million characters; it is stopped at the node's bound.
+TEST(GetNodesReader, MegabyteNodeNestedDeepPrintsItsLineAlone)
+{
+    QString inside;
+    while (inside.size() < 980000)
+        inside += QStringLiteral("<e/>");
+    CGetNodesCmd command;
+    const QString printed = printedReply(command, keptNode(QStringLiteral("m"), nestedAround(1900, inside)));
+    ASSERT_EQ(command.m_nodes.size(), 1);
+    EXPECT_TRUE(command.m_nodes.at(0).m_xml.isEmpty());
+    EXPECT_EQ(printed, QStringLiteral("1. m\n"));
 }
 
 // Each shared reply file read as one final reply; the printed lines are in <case>.out.

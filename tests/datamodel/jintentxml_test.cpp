@@ -1,10 +1,12 @@
 #include "datamodel/jintent.h"
+#include "datamodel/xmlwritebudget.h"
 #include "jintenttreedump.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamWriter>
 
 #include <functional>
 
@@ -119,6 +121,191 @@ TEST(JIntentXmlWriter, WorkedExampleLines)
     EXPECT_TRUE(xml.contains("\n  <nodes><![CDATA[n1]]></nodes>\n  <nodes><![CDATA[n2]]></nodes>\n"));
     EXPECT_FALSE(xml.contains("j_id"));
     EXPECT_EQ(xml.count('\n'), 9);
+}
+
+// Each piece of a bounded writing is priced at no less than the writer makes of it, and at
+// little more, at every level: a piece priced short could grow past the bound before the
+// next price is asked.
+TEST(JIntentXmlWriter, PiecesArePricedAtWhatTheWriterMakesOfThem)
+{
+    enum Piece { StartTag, EndTag, TextElement, CdataElement, Attribute, ValueText };
+    const QString name = QStringLiteral("nm");
+    const struct {
+        const char *name;
+        Piece piece;
+        QString text;
+    } rows[] = {
+        {"start tag", StartTag, ""},
+        {"end tag after a child", EndTag, ""},
+        {"plain text", TextElement, "abc"},
+        {"empty text", TextElement, ""},
+        {"every escape in text", TextElement, QString("\"<>&'\t\n\r\"x").repeated(8)},
+        {"empty CDATA", CdataElement, ""},
+        {"CDATA ends", CdataElement, QString("]]>a]]>").repeated(8)},
+        {"attribute escapes", Attribute, QString("\"<>&\t\n\r x").repeated(8)},
+        {"empty attribute", Attribute, ""},
+        {"value text escapes", ValueText, QString("\"<>&\t\n x").repeated(8)},
+    };
+    for (const auto &row : rows) {
+        for (int depth = 1; depth <= 4; ++depth) {
+            SCOPED_TRACE(std::string(row.name) + " at level " + std::to_string(depth));
+            QString written;
+            QXmlStreamWriter writer(&written);
+            writer.setAutoFormatting(true);
+            writer.setAutoFormattingIndent(2);
+            for (int i = 0; i < depth; ++i)
+                writer.writeStartElement(QStringLiteral("p"));
+            CXmlWriteBudget budget(written, 0);
+            budget.m_depth = depth;
+            if (row.piece == EndTag) {
+                writer.writeStartElement(name);
+                writer.writeTextElement(QStringLiteral("c"), QStringLiteral("x"));
+            }
+            const int before = written.size();
+            qint64 priced = 0;
+            // What the piece leaves unwritten of its own, or writes of another's.
+            int unwritten = 0;
+            switch (row.piece) {
+            case StartTag:
+                // The start tag's '>' comes with what follows it.
+                priced = budget.tagSize(name);
+                writer.writeStartElement(name);
+                unwritten = 1;
+                break;
+            case EndTag:
+                priced = budget.tagSize(name);
+                writer.writeEndElement();
+                unwritten = 1;
+                break;
+            case TextElement:
+                priced = budget.textElementSize(name, row.text);
+                writer.writeTextElement(name, row.text);
+                break;
+            case CdataElement:
+                priced = budget.cdataElementSize(name, row.text);
+                writer.writeStartElement(name);
+                writer.writeCDATA(row.text);
+                writer.writeEndElement();
+                break;
+            case Attribute:
+                priced = CXmlWriteBudget::attributeSize(name, row.text);
+                writer.writeAttribute(name, row.text);
+                break;
+            case ValueText:
+                priced = CXmlWriteBudget::escapedSize(row.text, false);
+                writer.writeCharacters(row.text);
+                break;
+            }
+            // Past an attribute the parent's start tag stays open; any other piece but an end tag
+            // closes it first, and that '>' is the parent's own.
+            const int made = written.size() - before - (row.piece == Attribute ? 0 : 1) + unwritten;
+            EXPECT_GE(priced, made) << written.toStdString();
+            EXPECT_LE(priced, made + 2 * depth + 8) << written.toStdString();
+        }
+    }
+}
+
+// A bounded writing gives the whole text or nothing: at every bound it is either the text
+// of the unbounded writing, no longer than the bound, or empty; it fits once the bound
+// passes the text by what one tag at the deepest level may be priced over its size.
+TEST(JIntentXmlWriter, BoundedWritingIsTheWholeTextOrNothing)
+{
+    const auto chain = [](int depth) {
+        JSharedPtr top(new CJIntent("d"));
+        CJIntent *level = top.data();
+        for (int i = 1; i < depth; ++i) {
+            level->setIntent("d", JSharedPtr(new CJIntent("d")));
+            bool found = false;
+            level = level->getIntent("d", found).data();
+        }
+        level->setStringList("e", {"", ""});
+        return top;
+    };
+    const struct {
+        const char *name;
+        std::function<void(CJIntent &)> fill;
+        int depth;
+    } rows[] = {
+        {"no members", [](CJIntent &) {}, 0},
+        {"escapes of every kind", [](CJIntent &i) { i.setString("s", QString("\"\"<>&'x\"\t\n").repeated(4)); }, 1},
+        {"attribute escapes", [](CJIntent &i) {
+             i.setString("v__attr", QString("a\nb\t\"<\r&").repeated(4));
+             i.setString("w__attr", "");
+         },
+         0},
+        {"value text beside an attribute", [](CJIntent &i) {
+             i.setString("a__value", "t\"<");
+             i.setString("id__attr", "7");
+         },
+         0},
+        {"string list with CDATA ends", [](CJIntent &i) { i.setStringList("n", {"]]>]]>]]>]]>", "\"", ""}); }, 1},
+        {"numbers and truths", [](CJIntent &i) {
+             i.setLongLong("n", -63002);
+             i.setDouble("d", 2.0 / 3.0);
+             i.setBool("b", true);
+             i.setIntList("il", {1, -2});
+             i.setDoubleList("dl", {0.5});
+             i.setBoolList("bl", {false, true});
+         },
+         1},
+        {"children and a list of them", [](CJIntent &i) {
+             JSharedPtr n(new CJIntent("x"));
+             n->setString("host", "\"h\"");
+             n->setString("k__attr", "\"");
+             i.setIntentList("node", {n, n});
+             i.setIntent("empty", JSharedPtr(new CJIntent("y")));
+         },
+         2},
+        {"nested twelve deep around empty elements", [&](CJIntent &i) { i.setIntent("d", chain(12)); }, 13},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        CJIntent intent("japi");
+        row.fill(intent);
+        const QString whole = intent.toXmlString(true);
+        const int slack = 2 * row.depth + 8;
+        for (int bound = 0; bound <= whole.size() + slack; ++bound) {
+            bool fits = false;
+            const QString text = intent.toXmlStringWithin(bound, fits);
+            if (fits) {
+                ASSERT_EQ(text, whole) << bound;
+                ASSERT_LE(text.size(), bound);
+            } else {
+                ASSERT_TRUE(text.isEmpty()) << bound;
+                ASSERT_LT(bound, whole.size() + slack);
+            }
+        }
+    }
+}
+
+// What a reply part grows into when written back: six characters for each '"', two blanks a
+// level for each element deep down. The bounded writing stops where the text would pass
+// the bound, whatever the part's own size.
+TEST(JIntentXmlWriter, GrowthPastTheBoundIsNotWritten)
+{
+    CJIntent quotes("japi");
+    quotes.setString("t", QString(100000, QLatin1Char('"')));
+    JSharedPtr deep = CJIntent::fromXmlString(QStringLiteral("<d>").repeated(1900) + QStringLiteral("<e/>").repeated(50)
+                                              + QStringLiteral("</d>").repeated(1900));
+    ASSERT_TRUE(deep);
+    const struct {
+        const char *name;
+        const CJIntent &tree;
+        int wholeAtLeast;
+    } rows[] = {
+        {"quotes", quotes, 600000},
+        {"deep nesting", *deep, 50 * 3800},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString whole = row.tree.toXmlString(true);
+        EXPECT_GE(whole.size(), row.wholeAtLeast);
+        bool fits = true;
+        EXPECT_TRUE(row.tree.toXmlStringWithin(whole.size() / 2, fits).isEmpty());
+        EXPECT_FALSE(fits);
+        EXPECT_EQ(row.tree.toXmlStringWithin(whole.size() + 4000, fits), whole);
+        EXPECT_TRUE(fits);
+    }
 }
 
 // ---- reader ----
