@@ -137,8 +137,11 @@ bool CLegacyCommandOptions::getUpdateList()
         }
         const JSharedPtr components = node->getIntent(QStringLiteral("components"), found);
         if (components) {
-            TARVO_LOG(0, fillPlaceholders(QStringLiteral("Node - %1 : Installed components:%2 "),
-                                          {ip, components->toXmlString()}));
+            bool fits = false;
+            const QString componentsXml = components->toXmlStringWithin(CJIntent::kMaxWrittenBackChars, fits);
+            TARVO_LOG(0, fits ? fillPlaceholders(QStringLiteral("Node - %1 : Installed components:%2 "), {ip, componentsXml})
+                              : fillPlaceholders(QStringLiteral("Node - %1 : Installed components list was too large to log."),
+                                                 {ip}));
         }
     }
     return true;

@@ -177,7 +177,9 @@ void CLegacyCommandOptions::printReportLocations(const QString &kind, const JSha
     for (const JSharedPtr &entry : reportSet->getIntentList(kind, found)) {
         if (!entry)
             continue;
-        TARVO_LOG(0, entry->toXmlString());
+        bool fits = false;
+        const QString entryXml = entry->toXmlStringWithin(CJIntent::kMaxWrittenBackChars, fits);
+        TARVO_LOG(0, fits ? entryXml : fillPlaceholders(QStringLiteral("%1 report entry was too large to log."), {printedName}));
         const QString location = entry->getString(QStringLiteral("report_location"), found);
         QString text;
         if (location.isEmpty())

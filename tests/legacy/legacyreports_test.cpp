@@ -253,6 +253,23 @@ TEST_F(LegacyReportStepTest, EachEntryItsBlockInTheKindsOrder)
     EXPECT_TRUE(m_log.contains(QStringLiteral("<report_location>/r/f2.CSV</report_location>"))) << m_log.toStdString();
 }
 
+// An entry nested 1,900 deep would be written back as millions of characters of
+// indentation alone: the log names it in its place, and its block is shown all the same.
+TEST_F(LegacyReportStepTest, AnEntryTooLargeToLogIsNamedInItsPlace)
+{
+    const QString deep = QStringLiteral("<d>").repeated(1900) + QStringLiteral("</d>").repeated(1900);
+    const QList<CStepRow> rows = {
+        {"a deep entry beside a plain one", false, k_accepted,
+         reportSet(entry("firmware_report", QStringLiteral("<report_location>/r/deep.html</report_location>") + deep)
+                   + located("installed_report", "/r/plain.html")),
+         true, browserBlock("Firmware", "/r/deep.html") + browserBlock("Installed", "/r/plain.html")},
+    };
+    runRows(rows);
+    EXPECT_TRUE(m_log.contains(QStringLiteral("Firmware report entry was too large to log.\n"))) << m_log.right(2000).toStdString();
+    EXPECT_FALSE(m_log.contains(QStringLiteral("\n      <d>"))) << m_log.right(2000).toStdString();
+    EXPECT_TRUE(m_log.contains(QStringLiteral("<report_location>/r/plain.html</report_location>")));
+}
+
 // Every failure is false; only a refused command or an unread report set says so, and only
 // what the transfer's text gives (a verbose run).
 TEST_F(LegacyReportStepTest, FailuresAndWhatTheySay)
