@@ -151,6 +151,8 @@ public:
     QString toXmlStringWithin(int maxChars, bool &fits) const;
     // The most a reply part written back for the log or a printer may take.
     static constexpr int kMaxWrittenBackChars = 4 << 20;
+    // The most a request that carries reply parts (a baseline's id) may take as text.
+    static constexpr int kMaxRequestChars = 128 << 20;
     void writeGenericXml(QXmlStreamWriter &writer, const QString &elementName) const;
     void writeAttributes(QXmlStreamWriter &writer) const;
     static JSharedPtr fromXmlString(const QString &xml, qint64 maxTreeBytes = kMaxTreeBytes);

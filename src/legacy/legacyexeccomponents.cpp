@@ -82,9 +82,16 @@ void CLegacyCommandOptions::configureComponents()
                             + CEngineAddress::segment(m_locationIds.first()) + QStringLiteral("/bundle/")
                             + CEngineAddress::segment(m_baselineIds.first())
                             + QStringLiteral("/updatecompcfgdatafrominputfile");
+    bool fits = false;
+    const QByteArray body = m_payload->toXmlStringWithin(CJIntent::kMaxRequestChars, fits).toLatin1();
+    if (!fits) {
+        // The baseline's ids come from a reply; one written back past any request's size is
+        // not sent, and like a refusal it fails no step.
+        TARVO_LOG(2, QStringLiteral("Configure Components - the request is too large to send."));
+        return;
+    }
     int transfer = CHttpConnection::Success;
-    const JSharedPtr reply = postCommand(address, m_payload->toXmlString().toLatin1(),
-                                         QStringLiteral("Configure Components - %1 "), transfer);
+    const JSharedPtr reply = postCommand(address, body, QStringLiteral("Configure Components - %1 "), transfer);
     if (!reply)
         return;
     bool found = false;

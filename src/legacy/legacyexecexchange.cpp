@@ -63,7 +63,15 @@ int CLegacyCommandOptions::writePayloadFile(const JSharedPtr &payload, const QSt
     }
     CJIntent root;
     root.setIntent(QStringLiteral("japi"), payload);
-    QByteArray text = root.toXmlString().toUtf8();
+    // The payload carries ids from the engine's replies, which may be written back many
+    // times larger; one that outgrows its bound fails as a payload that cannot be written.
+    bool fits = false;
+    QByteArray text = root.toXmlStringWithin(CJIntent::kMaxRequestChars, fits).toUtf8();
+    if (!fits) {
+        QByteArray none;
+        CPayloadFile::write(path, none);
+        return 4;
+    }
     if (!CPayloadFile::write(path, text))
         return 4;
     body = text;

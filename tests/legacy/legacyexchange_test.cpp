@@ -194,6 +194,25 @@ TEST(LegacyExchangePayload, EachWriteAFreshPrivateFileAndKey)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// A baseline id from a reply, written back six characters a '"', would outgrow any request:
+// it fails as a payload that cannot be written, and nothing is left to send.
+TEST(LegacyExchangePayload, OneWrittenBackPastItsBoundIsNotMade)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("payload.xml"));
+    CLegacyCommandOptions executor;
+    JSharedPtr payload(new CJIntent(QStringLiteral("japi")));
+    payload->setString(QStringLiteral("baseline_id"), QString(CJIntent::kMaxRequestChars / 6 + 1, QLatin1Char('"')));
+    QByteArray body("unchanged");
+    EXPECT_EQ(executor.writePayloadFile(payload, path, body), 4);
+    EXPECT_EQ(body, QByteArray("unchanged"));
+    EXPECT_FALSE(QFile::exists(path));
+
+    payload->setString(QStringLiteral("baseline_id"), QString(1000, QLatin1Char('"')));
+    EXPECT_EQ(executor.writePayloadFile(payload, path, body), 0);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
 TEST(LegacyExchangeDrop, FirstExactValueLeavesReportAndComponentListsOnly)
 {
     CLegacyCommandOptions executor;
