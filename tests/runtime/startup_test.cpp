@@ -9,14 +9,13 @@
 #include <QTextCodec>
 
 #include <cstdlib>
-#include <csignal>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "runtime/global.h"
 #include "runtimetestsupport.h"
 #include "support/namedrow.h"
+#include "support/startedprogram.h"
 
 using TarvoBinary::CGlobal;
 
@@ -93,16 +92,10 @@ TEST(CountProcesses, SeesARunningProgramByName)
     const QString name = QStringLiteral("tbxcount%1").arg(::getpid());
     const QString program = dir.filePath(name);
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const QByteArray path = program.toLocal8Bit();
-        ::execl(path.constData(), path.constData(), "30", static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    ::usleep(200000);
+    testsupport::CStartedProgram started(program, {program, QStringLiteral("30")});
+    ASSERT_TRUE(started.running());
     EXPECT_EQ(CGlobal::countProcesses(name), 1);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    started.stop();
     EXPECT_EQ(CGlobal::countProcesses(name), 0);
 }
 
