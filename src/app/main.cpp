@@ -42,6 +42,8 @@ int main(int argc, char *argv[])
     }
 
     CGlobal::setAppSettings();
+    // The controller looked for another copy before the log file was open.
+    CGlobal::logHeldProcessTableNote();
     if (CGlobal::initFipsMode() != 0)
         CGlobal::exitProcess(4004);
     manager->applyRemoteNode();

@@ -137,18 +137,7 @@ public:
 
     // ---- Engine link services (src/engine/engineglobal.cpp) ----
     static bool createSharedMemory();
-    static bool isProcessRunning(const QString &name);
     static bool runShellCommand(const QString &command, QByteArray &output);
-    // How many processes other than this one run the named program, as the system keeps
-    // each process's own program (its name and executable); -1 when that cannot be read.
-    using ProgramCounter = int (*)(const QString &name);
-    static int countOtherProcessesOf(const QString &name);
-    // isProcessRunning's reading of one process listing; the counter settles the lines
-    // whose text cannot tell a copy of this program from a wrapper.
-    static bool isNameInListing(const QByteArray &listing, const QString &name,
-                                ProgramCounter otherProcessesOf = &countOtherProcessesOf);
-    // Whether the engine service's program runs on this machine.
-    static bool isEngineRunning();
     // The transfer library's process-wide set-up (0 on success) and clean-up.
     static int initTransferLibrary();
     static void cleanUpTransferLibrary();
@@ -245,15 +234,44 @@ public:
     static QString logonAsSelfUser();
     static QString logonAsSelfPassword();
 
-    // Process and port checks (src/engine/processchecks.cpp). Only constants, process
-    // names and port numbers reach their shell commands.
+    // Process and port checks. Only constants, process names and port numbers reach their
+    // shell commands.
+    // Whether a process of that name runs; for this client's own name, whether another copy
+    // does (src/engine/processlisting.cpp).
+    static bool isProcessRunning(const QString &name);
+    // Whether the engine service's program runs on this machine.
+    static bool isEngineRunning();
+    // The process lines that mention the name, from the ps pipeline; false when it failed
+    // or the name is no plain program name.
+    static bool listProcessLines(const QString &name, QByteArray &listing);
+    using ProcessLister = bool (*)(const QString &name, QByteArray &listing);
+    // isProcessRunning's reading of one listing: any line that names the program counts.
+    static bool isNameInListing(const QByteArray &listing, const QString &name);
+    // The other-copy rule (src/engine/owncopies.cpp): the process table decides wherever it
+    // can be read, the process lines only where it cannot.
+    using ProgramCounter = int (*)(const QString &name);
+    static bool isOtherCopyRunning(ProgramCounter otherProcessesOf = &countOtherProcessesOf,
+                                   ProcessLister listProcesses = &listProcessLines);
+    // The rule over the process lines alone: more than one line is a copy by its first word.
+    static bool isOtherCopyListed(const QByteArray &listing);
+    // The note that the table could not be read, held while no log file was open.
+    static void logHeldProcessTableNote();
+    // The process table (src/engine/processtable.cpp): how many processes other than the
+    // calling one run the named program (their executable's file name, or the process name
+    // where the executable cannot be read); -1 when the table cannot be read. The second
+    // form reads a /proc mounted at procRoot.
+    static int countOtherProcessesOf(const QString &name);
+    static int countOtherProcessesIn(const QString &procRoot, const QString &name);
+    // Letters, digits, "_", "." and "-" only: safe to place in a shell command
+    // (src/engine/plainprocessname.cpp).
+    static bool isPlainProcessName(const QString &name);
+    // Listening sockets (src/engine/listeningports.cpp).
     static bool isPortInUse(int port);
     // isPortInUse's reading of one listing of listening sockets.
     static bool isPortListed(const QByteArray &listing, int port);
+    // Stopping processes by name (src/engine/processstop.cpp).
     static bool waitProcessesGone(const QStringList &names);
     static bool killProcesses(const QStringList &names);
-    // Letters, digits, "_", "." and "-" only: safe to place in a shell command.
-    static bool isPlainProcessName(const QString &name);
 
     // Launch status written by the engine into the shared segment
     // (src/engine/launchstatus.cpp); status and text change only when one is present.

@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSharedMemory>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <cstdlib>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include "../runtime/runtimetestsupport.h"
 #include "runtime/global.h"
-#include "support/namedrow.h"
+#include "../runtime/runtimetestsupport.h"
 
 using TarvoBinary::CGlobal;
 using testing::internal::CaptureStdout;
@@ -88,138 +83,6 @@ TEST(RunShellCommand, ShellThatCannotStartIsWarned)
     EXPECT_EQ(log.text().count(QString(warning).replace(QStringLiteral("%1"), QStringLiteral("true"))),
               3)
         << log.text().toStdString();
-}
-
-struct ListingCase
-{
-    const char *name;
-    const char *program;
-    QByteArray listing;
-    bool running;
-    // What the process table answers: other processes of the program, -1 for unreadable.
-    int othersInTable = 0;
-};
-
-// Rows print by name: a dump of their bytes would put pointers into the listed test names.
-using testsupport::operator<<;
-
-int g_othersInTable = 0;
-
-int othersInTable(const QString &)
-{
-    return g_othersInTable;
-}
-
-class NameInListing : public testing::TestWithParam<ListingCase>
-{
-};
-
-TEST_P(NameInListing, Decides)
-{
-    g_othersInTable = GetParam().othersInTable;
-    EXPECT_EQ(CGlobal::isNameInListing(GetParam().listing, QString::fromUtf8(GetParam().program), &othersInTable),
-              GetParam().running);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Listings, NameInListing,
-    testing::Values(
-        ListingCase{"EmptyListing", "tarvo_service_x64", "", false},
-        ListingCase{"EngineRunning", "tarvo_service_x64", "/opt/tarvo/x64/tarvo_service_x64 -d ", true},
-        ListingCase{"AnyCaseAnyMention", "tarvo_service_x64", "less /tmp/TARVO_SERVICE_X64.log ", true},
-        ListingCase{"OnlyOurOwnCopy", "tarvo_bin_x64", "./tarvo_bin_x64 getnodes ", false},
-        ListingCase{"OurCopyThroughSudo", "tarvo_bin_x64",
-                    "sudo ./tarvo_bin_x64 getnodes \n./tarvo_bin_x64 getnodes ", false},
-        ListingCase{"OurCopyThroughSu", "tarvo_bin_x64",
-                    "/bin/su -c ./tarvo_bin_x64\n./tarvo_bin_x64 ", false},
-        ListingCase{"SecondCopy", "tarvo_bin_x64",
-                    "./tarvo_bin_x64 getnodes \n/opt/x64/tarvo_bin_x64 deploy ", true},
-        ListingCase{"BlankLinesSkipped", "tarvo_bin_x64", "./tarvo_bin_x64\n   \n\n", false},
-        ListingCase{"OurCopyThroughTimeout", "tarvo_bin_x64",
-                    "timeout 300 ./tarvo_bin_x64 /s \n./tarvo_bin_x64 /s ", false},
-        ListingCase{"OurCopyThroughStrace", "tarvo_bin_x64",
-                    "strace -f -o /tmp/t.out /opt/x64/tarvo_bin_x64 /s \n/opt/x64/tarvo_bin_x64 /s ", false},
-        ListingCase{"OurCopyByNameFromThePath", "tarvo_bin_x64", "tarvo_bin_x64 getnodes ", false},
-        ListingCase{"SecondCopyBesideAWrapper", "tarvo_bin_x64",
-                    "timeout 300 ./tarvo_bin_x64 /s \n./tarvo_bin_x64 /s \ntarvo_bin_x64 deploy ", true},
-        ListingCase{"MentionsAreNoCopies", "tarvo_bin_x64",
-                    "./tarvo_bin_x64 \nless /var/tmp/tarvo_bin_x64.log \n/opt/tarvo_bin_x64_old \n"
-                    "/opt/tarvo_bin_x64/run \n./TARVO_BIN_X64 ", false},
-        // A folder whose name holds a blank splits the program's path into words: the
-        // process table tells such a copy from a wrapper's line.
-        ListingCase{"SecondCopyInAFolderWithABlank", "tarvo_bin_x64",
-                    "tarvo_bin_x64 /s \n/opt/my apps/tarvo/x64/tarvo_bin_x64 /s ", true, 1},
-        ListingCase{"OnlyOurCopyInAFolderWithABlank", "tarvo_bin_x64",
-                    "/opt/my apps/tarvo/x64/tarvo_bin_x64 /s ", false, 0},
-        ListingCase{"OurCopyThroughTimeoutByItsPath", "tarvo_bin_x64",
-                    "/usr/bin/timeout 300 /opt/tarvo/x64/tarvo_bin_x64 /s \n/opt/tarvo/x64/tarvo_bin_x64 /s ", false,
-                    0},
-        ListingCase{"OurCopyThroughSudoByItsPathInAFolderWithABlank", "tarvo_bin_x64",
-                    "/usr/bin/sudo /opt/my apps/tarvo_bin_x64 /s \n/opt/my apps/tarvo_bin_x64 /s ", false, 0},
-        ListingCase{"TableUnreadable", "tarvo_bin_x64", "tarvo_bin_x64 \n/opt/my apps/tarvo_bin_x64 ", false, -1},
-        // Two lines that are copies by their words need no table.
-        ListingCase{"SecondCopyWhateverTheTable", "tarvo_bin_x64",
-                    "./tarvo_bin_x64 \n/usr/bin/timeout 9 /opt/x64/tarvo_bin_x64 \n/opt/x64/tarvo_bin_x64 ", true,
-                    -1}),
-    [](const testing::TestParamInfo<ListingCase> &info) { return std::string(info.param.name); });
-
-TEST(IsProcessRunning, SeesAProgramWhileItRuns)
-{
-    runtimetest::ensureCoreApplication();
-    QTemporaryDir dir;
-    const QString name = QStringLiteral("tbxprobe%1").arg(::getpid());
-    const QString program = dir.filePath(name);
-    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
-    EXPECT_FALSE(CGlobal::isProcessRunning(name));
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const QByteArray path = program.toLocal8Bit();
-        ::execl(path.constData(), path.constData(), "30", static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    ::usleep(200000);
-    EXPECT_TRUE(CGlobal::isProcessRunning(name));
-    EXPECT_TRUE(CGlobal::isProcessRunning(name.toUpper()));
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    EXPECT_FALSE(CGlobal::isProcessRunning(name));
-}
-
-// The process table counts a process by its own program, wherever it was started from and
-// whatever its command line says, and never the calling process.
-TEST(CountOtherProcessesOf, CountsAProgramByItsOwnName)
-{
-    runtimetest::ensureCoreApplication();
-    QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("my apps")));
-    const QString name = QStringLiteral("tbxcount%1").arg(::getpid());
-    const QString program = dir.filePath(QStringLiteral("my apps/") + name);
-    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
-    // The calling process named so itself is not counted.
-    char ownName[16] = {};
-    ASSERT_EQ(::prctl(PR_GET_NAME, ownName), 0);
-    ASSERT_EQ(::prctl(PR_SET_NAME, name.toLatin1().constData()), 0);
-    EXPECT_EQ(CGlobal::countOtherProcessesOf(name), 0);
-    ::prctl(PR_SET_NAME, ownName);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const QByteArray path = program.toLocal8Bit();
-        ::execl(path.constData(), "another word first", "30", static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    ::usleep(200000);
-    EXPECT_EQ(CGlobal::countOtherProcessesOf(name), 1);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    EXPECT_EQ(CGlobal::countOtherProcessesOf(name), 0);
-}
-
-TEST(IsProcessRunning, NameThatIsNoPlainProgramNameIsRefused)
-{
-    runtimetest::ensureCoreApplication();
-    // Would list every process (";" ends the grep) if it reached the shell.
-    EXPECT_FALSE(CGlobal::isProcessRunning(QStringLiteral("x; echo sh")));
-    EXPECT_FALSE(CGlobal::isProcessRunning(QString()));
 }
 
 // The segment's key file lives in the temp directory; a private one keeps parallel tests

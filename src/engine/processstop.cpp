@@ -1,6 +1,5 @@
+// Stopping processes by name and waiting until they are gone.
 #include "runtime/global.h"
-
-#include <QRegularExpression>
 
 #include "messages/textfill.h"
 
@@ -8,35 +7,11 @@ namespace TarvoBinary {
 
 namespace {
 
-const char *const k_listeningSocketsCommand = "netstat -ln | grep LISTEN 2>&-";
 const char *const k_killCommand = "killall -q -9";
 const int k_gonePasses = 10;
 const int k_gonePauseMs = 2;
 
 } // namespace
-
-bool CGlobal::isPlainProcessName(const QString &name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.-]+$"));
-    return plain.match(name).hasMatch();
-}
-
-bool CGlobal::isPortListed(const QByteArray &listing, int port)
-{
-    if (listing.isEmpty())
-        return false;
-    // The port must end at a word boundary: 8080 being listened on does not make 80 busy.
-    const QRegularExpression listed(QStringLiteral("\\b.*:%1\\b").arg(port));
-    return listed.match(QString::fromUtf8(listing)).hasMatch();
-}
-
-bool CGlobal::isPortInUse(int port)
-{
-    QByteArray listing;
-    if (!runShellCommand(QLatin1String(k_listeningSocketsCommand), listing))
-        return false;
-    return isPortListed(listing, port);
-}
 
 bool CGlobal::waitProcessesGone(const QStringList &names)
 {
