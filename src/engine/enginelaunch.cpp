@@ -24,6 +24,10 @@ const int k_launchChecks = 38;
 const int k_checkPauseMs = 1000;
 const int k_settlePauseMs = 2000;
 const int k_initializingEvery = 10;
+// Between the two looks at the process list after a launcher returned 0: far longer than a
+// process stays inside execve, short enough that a launcher that started nothing still ends
+// the wait within about two seconds.
+const int k_secondLookPauseMs = 500;
 
 // Runs the command given to su as "$0" "$@": the engine path and its switches travel as
 // positional parameters, never as shell text.
@@ -123,17 +127,32 @@ void logProcessEnd(const QProcess &process)
     TARVO_LOG(3, fillPlaceholders(text, {QString::number(process.exitCode())}));
 }
 
+// Whether a launcher that returned 0 left an engine behind. Not listed by its name is not
+// enough to tell: a process inside execve shows no command line for a moment (ps then shows
+// its cut name), and a start script may leave the engine running under another name. So the
+// engine is probed once, without the probe's pauses, and the list looked at once more.
+bool engineLeftBehind(const CSessionSettings &settings)
+{
+    if (CGlobal::isEngineRunning())
+        return true;
+    // A refused certificate is an engine too; the check's own probe reports it.
+    if (CSessionManager::probeEngineOnce(settings, nullptr) != CSessionManager::ProbeAnswer::NoAnswer)
+        return true;
+    CGlobal::waitMs(k_secondLookPauseMs);
+    return CGlobal::isEngineRunning();
+}
+
 // Whether the wait is over because the engine will never come up. A launcher that starts the
 // engine in the background and returns 0 (a daemon's start script, an engine that forks
-// itself away) has done its part: the wait goes on while a process of the engine's name
-// runs. One that failed, or returned 0 and left no engine behind, ends the wait.
-bool engineWillNotCome(const QProcess &process, bool &endedWellNoted)
+// itself away) has done its part: the wait goes on while the engine it left runs. One that
+// failed, or returned 0 and left no engine behind, ends the wait.
+bool engineWillNotCome(const CSessionSettings &settings, const QProcess &process, bool &endedWellNoted)
 {
     switch (startedProcessEnd(process)) {
     case ProcessEnd::Running:
         return false;
     case ProcessEnd::EndedWell:
-        if (CGlobal::isEngineRunning()) {
+        if (engineLeftBehind(settings)) {
             if (!endedWellNoted) {
                 TARVO_LOG(3, fillPlaceholders(QStringLiteral("TARVO engine process ended with exit code 0; "
                                                              "waiting for the %1 it left running"),
@@ -163,14 +182,14 @@ CheckOutcome checkLaunch(const CSessionSettings &settings, const QProcess &engin
                          QString &reason)
 {
     int &status = wait.status;
-    const QString &text = wait.text;
-    const bool read = CGlobal::readEngineLaunchStatus(wait.status, wait.text);
+    QString &text = wait.text;
+    const bool read = CGlobal::readEngineLaunchStatus(status, text);
     // A launch that left no engine never comes up, and waiting on would only cost the
     // remaining checks; a failure status written before the end says more than the end does.
     // This comes before the probe, whose failure alone costs seconds.
     const bool failedYet = read && status != CEngineLaunchStatus::k_noOutcomeYet
                            && status != CEngineLaunchStatus::k_stillPreparing;
-    if (!failedYet && engineWillNotCome(engine, wait.endedWellNoted)) {
+    if (!failedYet && engineWillNotCome(settings, engine, wait.endedWellNoted)) {
         reason = CGlobal::g_strings.getInfo(INFO_178);
         return CheckOutcome::Failed;
     }

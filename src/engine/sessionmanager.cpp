@@ -148,6 +148,22 @@ bool CSessionManager::checkEngineAlive(const CSessionSettings &settings)
 
 CSessionManager::ProbeAnswer CSessionManager::probeEngine(const CSessionSettings &settings, QString *certificateProblem)
 {
+    bool timedOut = false;
+    const ProbeAnswer answer = probeEngineOnce(settings, certificateProblem, &timedOut);
+    if (answer != ProbeAnswer::NoAnswer)
+        return answer;
+    if (timedOut) {
+        CGlobal::waitMs(k_waitAfterTimeoutMs);
+        return ProbeAnswer::NoAnswer;
+    }
+    CGlobal::waitMs(k_firstWaitAfterFailureMs);
+    CGlobal::waitMs(k_secondWaitAfterFailureMs);
+    return ProbeAnswer::NoAnswer;
+}
+
+CSessionManager::ProbeAnswer CSessionManager::probeEngineOnce(const CSessionSettings &settings,
+                                                              QString *certificateProblem, bool *timedOut)
+{
     CSessionSettings probe;
     probe.host = settings.host;
     probe.sslPort = settings.sslPort;
@@ -167,12 +183,8 @@ CSessionManager::ProbeAnswer CSessionManager::probeEngine(const CSessionSettings
             *certificateProblem = refused;
         return ProbeAnswer::CertificateRefused;
     }
-    if (result == CHttpConnection::Timeout) {
-        CGlobal::waitMs(k_waitAfterTimeoutMs);
-        return ProbeAnswer::NoAnswer;
-    }
-    CGlobal::waitMs(k_firstWaitAfterFailureMs);
-    CGlobal::waitMs(k_secondWaitAfterFailureMs);
+    if (timedOut)
+        *timedOut = result == CHttpConnection::Timeout;
     return ProbeAnswer::NoAnswer;
 }
 

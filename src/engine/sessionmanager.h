@@ -38,6 +38,10 @@ public:
     // be reached by waiting, so that answer comes at once with libcurl's reason.
     enum class ProbeAnswer { Answered, NoAnswer, CertificateRefused };
     static ProbeAnswer probeEngine(const CSessionSettings &settings, QString *certificateProblem);
+    // One exchange of the probe, without the pauses that follow one that got no answer;
+    // timedOut (optional) tells a time-out from a refused or failed connection.
+    static ProbeAnswer probeEngineOnce(const CSessionSettings &settings, QString *certificateProblem,
+                                       bool *timedOut = nullptr);
     void removeSession();
 
     static QString loginUrl(const CSessionSettings &settings);

@@ -302,6 +302,26 @@ TEST(EngineProbe, RefusedCertificateIsNotAliveWithoutWaiting)
     EXPECT_LT(run.out.value(QStringLiteral("elapsedMs")).toInt(), 5000);
 }
 
+// One exchange of the probe: an engine that answers is alive, a closed port answers at once
+// without the probe's pauses.
+TEST(EngineProbe, OneAttemptAnswersWithoutThePauses)
+{
+    CEngineTestBed closed;
+    const CProbeRun missed =
+        closed.probe({QStringLiteral("probeonce"), QStringLiteral("localhost"), QString::number(closed.port())});
+    EXPECT_EQ(missed.out.value(QStringLiteral("answer")).toString(), QStringLiteral("no answer"));
+    EXPECT_FALSE(missed.out.value(QStringLiteral("timedOut")).toBool(true));
+    EXPECT_LT(missed.out.value(QStringLiteral("elapsedMs")).toInt(), 5000);
+
+    CEngineTestBed bed;
+    ASSERT_TRUE(bed.startStandin(QJsonObject{{"routes", QJsonArray{route("POST", "/session/create",
+                                                                         QJsonArray{QJsonObject{{"status", 500}}})}}}));
+    const CProbeRun answered =
+        bed.probe({QStringLiteral("probeonce"), QStringLiteral("localhost"), QString::number(bed.port())});
+    EXPECT_EQ(answered.out.value(QStringLiteral("answer")).toString(), QStringLiteral("answered"));
+    EXPECT_EQ(bed.requests().size(), 1);
+}
+
 // The shutdown request is answered, then the engine ends with the scenario's code.
 TEST(StandinEngine, ShutdownEndsWithTheChosenExitCode)
 {

@@ -9,6 +9,7 @@
 //     login key=value...   (host sslport port user password mode language logdir
 //                           reportdir persist attempts)
 //     alive HOST SSLPORT
+//     probeonce HOST SSLPORT   (one exchange of the probe: its answer and whether it timed out)
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -143,7 +144,9 @@ bool login(const QStringList &args, QJsonObject &out)
     return true;
 }
 
-bool alive(const QStringList &args, QJsonObject &out)
+// Runs one probe of the engine at HOST SSLPORT, its answer written into out, timed.
+bool timedProbe(const QStringList &args, QJsonObject &out,
+                const std::function<void(const CSessionSettings &, QJsonObject &)> &probe)
 {
     if (args.size() < 2)
         return false;
@@ -152,9 +155,27 @@ bool alive(const QStringList &args, QJsonObject &out)
     settings.sslPort = args.at(1);
     QElapsedTimer timer;
     timer.start();
-    out.insert(QStringLiteral("alive"), CSessionManager::checkEngineAlive(settings));
+    probe(settings, out);
     out.insert(QStringLiteral("elapsedMs"), static_cast<qint64>(timer.elapsed()));
     return true;
+}
+
+bool alive(const QStringList &args, QJsonObject &out)
+{
+    return timedProbe(args, out, [](const CSessionSettings &settings, QJsonObject &o) {
+        o.insert(QStringLiteral("alive"), CSessionManager::checkEngineAlive(settings));
+    });
+}
+
+bool probeOnce(const QStringList &args, QJsonObject &out)
+{
+    return timedProbe(args, out, [](const CSessionSettings &settings, QJsonObject &o) {
+        bool timedOut = true;
+        const CSessionManager::ProbeAnswer answer = CSessionManager::probeEngineOnce(settings, nullptr, &timedOut);
+        const char *const names[] = {"answered", "no answer", "certificate refused"};
+        o.insert(QStringLiteral("answer"), QLatin1String(names[static_cast<int>(answer)]));
+        o.insert(QStringLiteral("timedOut"), timedOut);
+    });
 }
 
 } // namespace
@@ -205,6 +226,7 @@ int main(int argc, char **argv)
         {QStringLiteral("nohandle"), withoutHandle},
         {QStringLiteral("login"), login},
         {QStringLiteral("alive"), alive},
+        {QStringLiteral("probeonce"), probeOnce},
     };
     const auto command = commands.find(args.first());
     QJsonObject out;
