@@ -48,7 +48,6 @@ struct CodeCase
     const char *expectedMessage;
 };
 
-// Rows print by name in failure messages.
 using testsupport::operator<<;
 
 class JCodeTest : public testing::TestWithParam<CodeCase>

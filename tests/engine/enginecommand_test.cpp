@@ -21,7 +21,6 @@ struct CommandCase
     QStringList arguments;
 };
 
-// Rows print by name: a dump of their bytes would put pointers into the listed test names.
 using testsupport::operator<<;
 
 class EngineCommand : public testing::TestWithParam<CommandCase>

@@ -90,7 +90,6 @@ struct RecordCase
     QString text;
 };
 
-// Rows print by name: a dump of their bytes would put pointers into the listed test names.
 using testsupport::operator<<;
 
 class LaunchStatusRecords : public LaunchStatusSegment, public testing::WithParamInterface<RecordCase>

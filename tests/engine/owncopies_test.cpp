@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "runtime/global.h"
 #include "../runtime/runtimetestsupport.h"
+#include "runtime/global.h"
+#include "support/namedrow.h"
 
 using TarvoBinary::CGlobal;
 
@@ -17,11 +18,7 @@ struct CopyCase
     bool running;
 };
 
-// Rows print by name: a dump of their bytes would put pointers into the listed test names.
-void PrintTo(const CopyCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::operator<<;
 
 const CopyCase *g_row = nullptr;
 QStringList g_listedNames;

@@ -72,7 +72,6 @@ struct HostsCase
     TarvoBinary::ErrorNumber error;
 };
 
-// Rows print by name: a dump of their bytes would put pointers into the listed test names.
 using testsupport::operator<<;
 
 class HostsFile : public testing::TestWithParam<HostsCase>

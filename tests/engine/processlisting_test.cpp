@@ -5,9 +5,10 @@
 
 #include <unistd.h>
 
-#include "runtime/global.h"
-#include "support/startedprogram.h"
 #include "../runtime/runtimetestsupport.h"
+#include "runtime/global.h"
+#include "support/namedrow.h"
+#include "support/startedprogram.h"
 
 using TarvoBinary::CGlobal;
 
@@ -21,11 +22,7 @@ struct ListingCase
     bool running;
 };
 
-// Rows print by name: a dump of their bytes would put pointers into the listed test names.
-void PrintTo(const ListingCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::operator<<;
 
 class NameInListing : public testing::TestWithParam<ListingCase>
 {

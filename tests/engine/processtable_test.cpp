@@ -8,9 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "runtime/global.h"
-#include "support/startedprogram.h"
 #include "../runtime/runtimetestsupport.h"
+#include "runtime/global.h"
+#include "support/namedrow.h"
+#include "support/startedprogram.h"
 
 using TarvoBinary::CGlobal;
 
@@ -36,11 +37,7 @@ struct TableCase
     int count;
 };
 
-// Rows print by name: a dump of their bytes would put pointers into the listed test names.
-void PrintTo(const TableCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::operator<<;
 
 bool writeFile(const QString &path, const QByteArray &content)
 {

@@ -15,7 +15,6 @@ struct FillCase
     const char *expected;
 };
 
-// Rows print by name in failure messages.
 using testsupport::operator<<;
 
 class FillPlaceholdersTest : public testing::TestWithParam<FillCase>

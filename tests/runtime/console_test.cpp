@@ -26,7 +26,6 @@ struct LineCase
     bool ended;
 };
 
-// Rows print by name: a dump of their bytes would put pointers into the listed test names.
 using testsupport::operator<<;
 
 class ReadConsoleLine : public testing::TestWithParam<LineCase>

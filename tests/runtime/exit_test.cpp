@@ -24,7 +24,6 @@ struct ReturnCodeCase
     int code;
 };
 
-// Rows print by name: a dump of their bytes would put pointers into the listed test names.
 using testsupport::operator<<;
 
 class ConsoleReturnCode : public testing::TestWithParam<ReturnCodeCase>

@@ -61,7 +61,6 @@ struct CountCase
     int count;
 };
 
-// Rows print by name: a dump of their bytes would put pointers into the listed test names.
 using testsupport::operator<<;
 
 class CountProcessLines : public testing::TestWithParam<CountCase>
