@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QMetaType>
@@ -174,6 +175,9 @@ public:
 
     // JSON.
     static JSharedPtr fromJsonString(const QString &json);
+    // The tree of a reply's bytes read as UTF-8 up to the first zero byte, as fromJsonString
+    // reads that text; null also for a reply of more values than a status holds.
+    static JSharedPtr fromJsonReply(const QByteArray &reply);
     static JSharedPtr fromJsonValue(const Json::Value &value, const QString &className);
     QString toJson() const;
     static QString escapeJson(const QString &text);

@@ -3,29 +3,81 @@
 #include <json/json.h>
 
 #include <exception>
+#include <utility>
 
 // JSON reading (one legacy engine reply) and the JSON writer.
 
-JSharedPtr CJIntent::fromJsonString(const QString &json)
+namespace {
+
+// A status reply holds a few dozen values. Each value read costs a few hundred bytes (the
+// library's node, an intent or a list entry) whatever its text, so a reply of one-byte values
+// would grow a hundredfold: one with more values than this is no status and reads as null.
+const qsizetype k_jsonValueLimit = 100000;
+
+// At most how many values the text makes: every value but the first stands after a "[", a
+// "{" or a ",", also counted where they stand in strings or comments.
+bool holdsTooManyValues(const char *data, qsizetype size)
 {
-    if (json.isEmpty())
+    qsizetype values = 1;
+    for (const char *c = data, *end = data + size; c < end; ++c)
+        values += *c == ',' || *c == '[' || *c == '{';
+    return values > k_jsonValueLimit;
+}
+
+bool isAscii(const char *data, qsizetype size)
+{
+    for (const char *c = data, *end = data + size; c < end; ++c) {
+        if (uchar(*c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// A text read as UTF-8 that is longer than the longest reply read (256 MiB) holds bytes that
+// were no UTF-8, each now three: its tree would cost about twelve times the reply.
+const qsizetype k_jsonTextLimit = qsizetype(256) << 20;
+
+// The text's tree, or null: for no JSON object with members, for more values than a status
+// holds, and when the library throws (on values it cannot convert, on nesting beyond its
+// limit): the reply comes from a peer. The text is let go once it is parsed.
+JSharedPtr readJson(QByteArray text)
+{
+    if (text.isEmpty() || text.size() > k_jsonTextLimit || holdsTooManyValues(text.constData(), text.size()))
         return JSharedPtr();
-    // The reply comes from a peer: the library throws on values it cannot
-    // convert and on nesting beyond its limit, and a bad reply must read as null.
     try {
         Json::Value root;
-        const std::string text = json.toUtf8().toStdString();
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        // Read straight from the bytes, which the library would otherwise copy; no comment
+        // is kept, as none is read.
         Json::Reader reader;
-        const bool parsed = reader.parse(text, root, true);
+        const bool parsed = reader.parse(text.constData(), text.constData() + text.size(), root, false);
 #pragma GCC diagnostic pop
-        if (!parsed || !root.isObject() || root.getMemberNames().empty())
+        text = QByteArray();
+        if (!parsed || !root.isObject() || root.empty())
             return JSharedPtr();
-        return fromJsonValue(root, QStringLiteral("anonymous"));
+        return CJIntent::fromJsonValue(root, QStringLiteral("anonymous"));
     } catch (const std::exception &) {
         return JSharedPtr();
     }
+}
+
+} // namespace
+
+JSharedPtr CJIntent::fromJsonString(const QString &json)
+{
+    return readJson(json.toUtf8());
+}
+
+JSharedPtr CJIntent::fromJsonReply(const QByteArray &reply)
+{
+    const int size = int(qstrnlen(reply.constData(), uint(reply.size())));
+    // ASCII reads as itself, without a copy; other bytes as the UTF-8 of their text, as every
+    // reply is read (a byte order mark dropped, a broken sequence replaced).
+    if (isAscii(reply.constData(), size))
+        return readJson(size == reply.size() ? reply : QByteArray::fromRawData(reply.constData(), size));
+    QByteArray text = QString::fromUtf8(reply.constData(), size).toUtf8();
+    return readJson(std::move(text));
 }
 
 namespace {
@@ -40,6 +92,15 @@ void setJsonInteger(CJIntent &target, const QString &key, const Json::Value &v)
         target.setDouble(key, v.asDouble());
 }
 
+// A string value's text, read where the library holds it.
+QString stringOf(const Json::Value &v)
+{
+    const char *begin = nullptr;
+    const char *end = nullptr;
+    v.getString(&begin, &end);
+    return QString::fromUtf8(begin, int(end - begin));
+}
+
 } // namespace
 
 JSharedPtr CJIntent::fromJsonValue(const Json::Value &value, const QString &className)
@@ -47,10 +108,12 @@ JSharedPtr CJIntent::fromJsonValue(const Json::Value &value, const QString &clas
     if (value.isNull() || !value.isObject())
         return JSharedPtr();
     JSharedPtr result(create(className, true));
-    const Json::Value::Members names = value.getMemberNames();
-    for (const std::string &rawName : names) {
-        const QString key = QString::fromStdString(rawName);
-        const Json::Value &member = value[rawName];
+    // In the order of the names, without a copy of them.
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        const char *nameEnd = nullptr;
+        const char *const name = it.memberName(&nameEnd);
+        const QString key = QString::fromUtf8(name, int(nameEnd - name));
+        const Json::Value &member = *it;
         switch (member.type()) {
         case Json::intValue:
         case Json::uintValue:
@@ -60,7 +123,7 @@ JSharedPtr CJIntent::fromJsonValue(const Json::Value &value, const QString &clas
             result->setDouble(key, member.asDouble());
             break;
         case Json::stringValue:
-            result->setString(key, QString::fromStdString(member.asString()));
+            result->setString(key, stringOf(member));
             break;
         case Json::booleanValue:
             result->setBool(key, member.asBool());
@@ -82,6 +145,10 @@ JSharedPtr CJIntent::fromJsonValue(const Json::Value &value, const QString &clas
                     const JSharedPtr child = fromJsonValue(element, key);
                     if (child)
                         intents.append(child);
+                    continue;
+                }
+                if (element.isString()) {
+                    strings.append(stringOf(element));
                     continue;
                 }
                 try {

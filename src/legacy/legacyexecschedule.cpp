@@ -29,8 +29,8 @@ void pollOverlapTask(CLegacyCommandOptions &executor, const QString &task, int &
             continue;
         }
         failures.withEngineUp = 0;
-        // A reply that is no JSON keeps the status it had.
-        const JSharedPtr tree = CJIntent::fromJsonString(replyText(reply));
+        // A reply that is no JSON, or holds far more values than a status, keeps the status it had.
+        const JSharedPtr tree = CJIntent::fromJsonReply(reply);
         if (tree) {
             bool found = false;
             const JSharedPtr japi = tree->getIntent(QStringLiteral("japi"), found);

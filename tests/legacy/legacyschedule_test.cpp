@@ -61,6 +61,13 @@ QJsonObject overlapStatus(int commandStatus, int jcode)
     return body(QStringLiteral("{\"japi\":{\"jcode\":%1,\"command_status\":%2}}").arg(jcode).arg(commandStatus));
 }
 
+// A finished task's status beside more values than any status holds.
+QJsonObject overlapStatusOfTooManyValues()
+{
+    return body(QStringLiteral("{\"japi\":{\"jcode\":0,\"command_status\":0},\"l\":[")
+                + QStringLiteral("0,").repeated(100000) + QStringLiteral("0]}"));
+}
+
 QString overlapTasks(const QStringList &ids)
 {
     QString text = QStringLiteral("<japi><jcode>0</jcode><jmessage>Success.</jmessage>");
@@ -192,6 +199,12 @@ TEST(LegacySchedule, OverlapTasksPolledInOrderEachToItsEnd)
           {"o3", {overlapStatus(2, 5), body("not json"), overlapStatus(0, 0)}}},
          engineUp,
          {"o1", "o1", "o2", "o3", "o3", "o3"},
+         false},
+        {"status of too many values read as no JSON",
+         {"o1"},
+         {{"o1", {overlapStatusOfTooManyValues(), overlapStatus(0, 0)}}},
+         engineUp,
+         {"o1", "o1"},
          false},
         {"status without japi ends its task",
          {"o1", "o2"},
