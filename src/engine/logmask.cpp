@@ -48,7 +48,8 @@ QString CLogMask::maskAddresses(QString text, int from)
 }
 
 // "/session/" in any case, then the id (no "/", "?", "#" or blank, at least one character)
-// up to the next "/".
+// up to the next "/". Every such segment is masked, also one that starts at the "/" ending
+// the id before it.
 QString CLogMask::maskSessionPath(QString text, int from)
 {
     static const QString prefix = QLatin1String(k_sessionPath.text);
@@ -70,7 +71,8 @@ QString CLogMask::maskSessionPath(QString text, int from)
         if (idEnd == idStart || idEnd >= size || d[idEnd] != QLatin1Char('/'))
             continue;
         masked.maskUpTo(idStart, idEnd);
-        from = idEnd + 1;
+        // The "/" that ends the id may start the next "/session/".
+        from = idEnd;
     }
     return masked.finished(size);
 }

@@ -115,6 +115,9 @@ const MaskCase k_edgeCases[] = {
      "<a>12:30</a> x:\"token\" \"token\"\n\t: \"******\" :"},
     {"SessionIdAmongOtherEquals", "<n id=\"1\" d=2>=session_iD=s&Session_Id=t id=",
      "<n id=\"1\" d=2>=session_iD=******&Session_Id=****** id="},
+    {"TwoSessionSegments", "/session/S1/session/S2/x", "/session/******/session/******/x"},
+    {"SessionSegmentsInARow", "/Session/a/SESSION/b/session/c/ /session/S1/session//x/",
+     "/Session/******/SESSION/******/session/******/ /session/******/session//x/"},
     {"SessionIdInsideMaskedPath", "/session/xsession_id=y/ session_id=a&session_id=b#c SESSION_ID= x",
      "/session/******/ session_id=******&session_id=******#c SESSION_ID=****** x"},
 };
@@ -284,6 +287,7 @@ TEST(LogMaskUrl, MasksSessionIdsButNotFixedPaths)
         {"https://h:1/SESSION/id-1/getstatus", "https://h:1/SESSION/******/getstatus"},
         {"https://h:1/index.html?mode=gui&SESSION_ID=id-1&lang=en", "https://h:1/index.html?mode=gui&SESSION_ID=******&lang=en"},
         {"Invalid URL: https://h:1/session/id-1/x", "Invalid URL: https://h:1/session/******/x"},
+        {"/session/S1/session/S2/x", "/session/******/session/******/x"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CLogMask::maskUrl(QString::fromLatin1(c.input)).toStdString(), c.expected) << c.input;
