@@ -96,7 +96,7 @@ private:
     static_assert(s_lookBefore >= LogMask::longestMarkBeforeNeedle(),
                   "a piece is looked at from far enough before it to meet a mark whose needle it holds");
     static_assert(s_lookAfter >= LogMask::longestMarkAfterNeedle(),
-                  "a piece is looked at to far enough behind it to meet a mark whose needle it holds");
+                  "a piece is looked at far enough behind its end to meet a mark whose needle it holds");
     // The look stays this far behind the decoding, but for the last piece: a mark is looked at
     // once all that is read after it is there.
     static constexpr int s_lookLag = 10;

@@ -1,8 +1,14 @@
 // What the passes behind the markup pass look for, defined once for the passes themselves,
 // for the look that tells whether a pass runs (logmaskbody.cpp) and for the byte check that
-// tells whether a piece of the body is looked at: each rule that keeps them in step is
-// checked here when it compiles.
+// tells whether a piece of the body is looked at. The rules that keep them in step are checked
+// when they compile: those of the texts, their marks and the byte check's needles here; the
+// look's reach around a piece, its lag behind the decoding and what the markup pass holds back
+// for it in logmaskbody.h; that the look tells the three texts apart by their marks in
+// logmaskbody.cpp; where each address pass compares its text from the mark it finds in
+// logmask.cpp.
 #pragma once
+
+#include "engine/logmaskscan.h"
 
 #include <algorithm>
 
@@ -70,9 +76,21 @@ constexpr char k_byteColon = ':';
 constexpr char k_byteLetter = 'n';
 constexpr char k_byteAfterLetter[] = "/_";
 
-static_assert(k_byteLetter >= 'a' && k_byteLetter <= 'z' && k_byteLetter != 'k' && k_byteLetter != 's',
-              "the byte check folds its letter by the 0x20 bit, which no other character folds to");
+constexpr bool holdsNoLetter(const char *text)
+{
+    for (; *text; ++text) {
+        if (isAsciiLetter(uchar(*text)))
+            return false;
+    }
+    return true;
+}
+
+static_assert(k_byteLetter >= 'a' && k_byteLetter <= 'z',
+              "the byte check folds its letter, a small one, by the 0x20 bit");
 static_assert(textLength(k_byteAfterLetter) == 2, "the byte check tests two characters after its letter");
+static_assert(holdsNoLetter(k_byteAfterLetter),
+              "the byte check compares the characters after its letter exactly, in one case: a letter there "
+              "would miss its other case");
 
 constexpr bool byteCheckFinds(const char *needle)
 {
@@ -93,6 +111,14 @@ constexpr bool laterTextsAreSound()
     for (const CLaterText &t : k_laterTexts) {
         if (t.mark < 0 || t.mark >= textLength(t.text) || indexOf(t.text, t.needle) < 0 || !byteCheckFinds(t.needle))
             return false;
+    }
+    return true;
+}
+static_assert(laterTextsAreSound(), "every later pass's text holds its mark and a needle that the byte check finds");
+
+constexpr bool needlesAreOneByteInAnyCase()
+{
+    for (const CLaterText &t : k_laterTexts) {
         for (const char *c = t.needle; *c; ++c) {
             if (!isOneByteInAnyCase(*c))
                 return false;
@@ -100,8 +126,9 @@ constexpr bool laterTextsAreSound()
     }
     return true;
 }
-static_assert(laterTextsAreSound(),
-              "every later pass's text holds its mark and a needle of one-byte characters that the byte check finds");
+static_assert(needlesAreOneByteInAnyCase(),
+              "a needle stands in the body's bytes wherever its text stands in the decoded text, so it holds no K "
+              "or S: the Kelvin sign and the long s, of other bytes, fold to them");
 
 // Where the needle ends (its last character, the one the byte check finds in a piece).
 constexpr int needleEnd(const CLaterText &t)
