@@ -99,6 +99,10 @@ static_assert(3 * CHttpConnection::k_replyLimitBytes + CHttpConnection::k_replyL
               "a reply at the limit must fit a QByteArray as its UTF-8 log entry");
 static_assert(CHttpConnection::k_replyLimitBytes + (1 << 20) < std::numeric_limits<int>::max() / 2,
               "a reply at the limit must fit a QString as text");
+// Masked, the text grows where a secret is shorter than its six asterisks: by six characters
+// at most for the six of the shortest secret attribute (key=""), so it at most doubles.
+static_assert(2 * CHttpConnection::k_replyLimitBytes + (1 << 20) <= CLogMask::k_maskedTextLimit,
+              "a reply at the limit is logged masked, never as too large to log");
 qint64 CHttpConnection::g_replyLimitBytes = CHttpConnection::k_replyLimitBytes;
 
 CHttpConnection::CHttpConnection(bool skipTlsVerification, HandleTime handleTime)

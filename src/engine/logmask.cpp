@@ -9,6 +9,7 @@
 #include "engine/logmaskscan.h"
 #include "engine/logmasktext.h"
 
+#include <limits>
 #include <utility>
 
 namespace TarvoBinary {
@@ -16,6 +17,11 @@ namespace TarvoBinary {
 using namespace LogMask;
 
 const QString CLogMask::g_maskText = QStringLiteral("******");
+int CLogMask::g_maskedTextLimit = CLogMask::k_maskedTextLimit;
+static_assert(3 * qint64(CLogMask::k_maskedTextLimit) + CLogMask::k_maskedTextLimit / 250 + (1 << 20)
+                  < std::numeric_limits<int>::max(),
+              "a masked text at its limit fits a QByteArray as its UTF-8 log entry");
+const char CLogMask::k_tooLargeLine[] = "The body of %1 bytes is too large to log.";
 
 QString CLogMask::maskBody(const QByteArray &body, const QString &prefix)
 {
@@ -26,12 +32,14 @@ QString CLogMask::maskBody(const QByteArray &body, const QString &prefix)
     QString text = maskXml(decoded, from);
     decoded.finish(text);
     const CLaterPasses &later = decoded.later();
-    if (later.json)
+    if (later.json && !text.isNull())
         text = maskJson(text, from);
-    if (later.sessionPath)
+    if (later.sessionPath && !text.isNull())
         text = maskSessionPath(std::move(text), from);
-    if (later.sessionQuery)
+    if (later.sessionQuery && !text.isNull())
         text = maskSessionQuery(std::move(text), from);
+    if (text.isNull())
+        return prefix + QString::fromLatin1(k_tooLargeLine).arg(decoded.bytes());
     return text;
 }
 

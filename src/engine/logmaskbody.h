@@ -59,6 +59,8 @@ public:
     }
 
     QString &text() { return m_text; }
+    // The bytes read: the body's, up to its first zero byte once that is met.
+    int bytes() const { return m_size; }
     bool whole() const { return m_at >= m_size; }
     const LogMask::CLaterPasses &later() const { return m_later; }
 

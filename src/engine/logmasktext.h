@@ -16,7 +16,9 @@ namespace LogMask {
 // The masked text, built only from the first secret on: in a copy, or for a text held
 // nowhere else in the text itself, the kept pieces moved forward behind each mask, as long as
 // no mask reaches the part not yet read; from the first one that would, in a copy again. A
-// body of many megabytes is not copied to mask its session id.
+// body of many megabytes is not copied to mask its session id. A mask longer than what it
+// hides makes the copy grow: a text that would outgrow CLogMask::g_maskedTextLimit is not
+// made, and finished gives a null text, which no text read by a pass is.
 class CMaskedText
 {
 public:
@@ -58,6 +60,14 @@ public:
             m_out.append(mp_inPlace, m_written);
             mp_inPlace = nullptr;
         }
+        if (m_tooLarge)
+            return;
+        // The text read so far is no longer than the whole, so this never stops one that fits.
+        if (qint64(m_out.size()) + (end - m_copied) + maskSize + (m_text.size() - resume) > CLogMask::g_maskedTextLimit) {
+            m_tooLarge = true;
+            m_out = QString();
+            return;
+        }
         if (m_out.isNull())
             m_out.reserve(m_text.size() + 64);
         m_out.append(m_text.constData() + m_copied, end - m_copied);
@@ -79,6 +89,8 @@ public:
 
     QString finished(int end)
     {
+        if (m_tooLarge || qint64(mp_inPlace ? m_written : m_out.size()) + (end - m_copied) > CLogMask::g_maskedTextLimit)
+            return QString();
         if (mp_inPlace) {
             if (m_written != m_copied) {
                 std::memmove(mp_inPlace + m_written, mp_inPlace + m_copied, size_t(end - m_copied) * sizeof(QChar));
@@ -98,6 +110,7 @@ private:
     const QString &m_text;
     QString m_out;
     int m_copied = 0;
+    bool m_tooLarge = false;
     // In place: the text, its characters and how many of them are final.
     QString *mp_own = nullptr;
     QChar *mp_inPlace = nullptr;

@@ -114,22 +114,27 @@ void forEachPiece(const QString &text, int n, F take)
 
 // Writes an entry in UTF-8, the bytes QString::toUtf8 gives each part (a lone surrogate
 // becomes "?"), into one buffer sized once for what the entry most likely needs and grown by
-// doubling only when a part could overrun it.
+// doubling only when a part could overrun it. A part that could overrun the entry's limit is
+// not written, nor anything after it: the entry does not fit.
 class CUtf8Entry
 {
 public:
     explicit CUtf8Entry(qsizetype bytes)
     {
-        m_bytes.resize(int(qMin(qsizetype(k_maxBytes), bytes)));
+        m_bytes.resize(int(qMin(qsizetype(CLoggerPrivate::g_entryLimitBytes), bytes)));
         m_at = m_bytes.data();
         m_end = m_at + m_bytes.size();
     }
+
+    bool fits() const { return m_fits; }
 
     void append(QStringView text)
     {
         const ushort *src = units(text);
         const ushort *const end = src + text.size();
         char *dst = roomFor(end - src);
+        if (!dst)
+            return;
 #ifdef __SSE2__
         for (; end - src >= 16; src += 16, dst += 16) {
             const __m128i low = loadUnits(src);
@@ -170,6 +175,8 @@ public:
         const ushort *src = units(text);
         const ushort *const end = src + text.size();
         char *dst = roomFor(end - src);
+        if (!dst)
+            return;
 #ifdef __SSE2__
         if (end - src >= 16) {
             for (; end - src > 16; src += 16, dst += 16)
@@ -185,9 +192,11 @@ public:
         m_at = dst;
     }
 
+    // Behind a part, which made room for it.
     void appendLineFeed()
     {
-        *m_at++ = '\n';
+        if (m_fits)
+            *m_at++ = '\n';
     }
 
     QByteArray take()
@@ -197,20 +206,23 @@ public:
     }
 
 private:
-    // The most a QByteArray holds, with room for its header.
-    static constexpr int k_maxBytes = std::numeric_limits<int>::max() - 64;
-
     // Where a part of the given code units goes: three bytes a code unit at most, and a line
-    // feed after it.
+    // feed after it; null when the entry would outgrow its limit.
     char *roomFor(qsizetype units)
     {
         const qsizetype bytes = 3 * units + 1;
+        if (!m_fits)
+            return nullptr;
         if (m_end - m_at >= bytes)
             return m_at;
         const qsizetype used = m_at - m_bytes.data();
-        if (bytes > k_maxBytes - used)
-            qBadAlloc();
-        m_bytes.resize(int(qMin(qsizetype(k_maxBytes), qMax(used + bytes, 2 * qsizetype(m_bytes.size())))));
+        const qsizetype limit = CLoggerPrivate::g_entryLimitBytes;
+        if (bytes > limit - used) {
+            m_fits = false;
+            m_bytes = QByteArray();
+            return nullptr;
+        }
+        m_bytes.resize(int(qMin(limit, qMax(used + bytes, 2 * qsizetype(m_bytes.size())))));
         m_at = m_bytes.data() + used;
         m_end = m_bytes.data() + m_bytes.size();
         return m_at;
@@ -219,11 +231,18 @@ private:
     QByteArray m_bytes;
     char *m_at = nullptr;
     char *m_end = nullptr;
+    bool m_fits = true;
 };
 
+QString tooLargeLine(const QString &message)
+{
+    return QString::fromLatin1(CLoggerPrivate::k_tooLargeLine).arg(message.size());
+}
+
 // The entry's header, then the message's pieces one a line, in one UTF-8 buffer: a message
-// of many megabytes is never held twice in UTF-16 nor once more per piece.
-QByteArray wrappedEntry(std::initializer_list<QStringView> header, const QString &message, int width)
+// of many megabytes is never held twice in UTF-16 nor once more per piece. Null when it would
+// outgrow the entry's limit.
+QByteArray entryOrNull(std::initializer_list<QStringView> header, const QString &message, int width)
 {
     qsizetype headerUnits = 0;
     for (QStringView part : header)
@@ -243,7 +262,17 @@ QByteArray wrappedEntry(std::initializer_list<QStringView> header, const QString
             entry.append(piece);
         entry.appendLineFeed();
     });
+    if (!entry.fits())
+        return QByteArray();
     return entry.take();
+}
+
+QByteArray wrappedEntry(std::initializer_list<QStringView> header, const QString &message, int width)
+{
+    QByteArray entry = entryOrNull(header, message, width);
+    if (entry.isNull())
+        entry = entryOrNull(header, tooLargeLine(message), width);
+    return entry;
 }
 
 // Results of writes are not looked at: a full disk or a vanished file loses the entry,
@@ -259,6 +288,9 @@ void writeText(QFile *file, const QString &text)
 }
 
 } // namespace
+
+int CLoggerPrivate::g_entryLimitBytes = std::numeric_limits<int>::max() - 64;
+const char CLoggerPrivate::k_tooLargeLine[] = "The message of %1 characters is too large to log.";
 
 CLoggerPrivate::CLoggerPrivate() = default;
 
@@ -451,7 +483,12 @@ void CLoggerPrivate::writeTableEntry(QFile *file, const QString &type, const QDa
     column0 += wrapText(formatTime(time), w0, true);
     column0 += wrapText(fileDetail, w0, true);
     column0 += wrapText(threadDetail, w0, true);
-    const QStringList column1 = wrapText(message, w1, true);
+    // Every row, and the closing one, as wide as both boxed columns, three bytes a character
+    // at most; a line of the message takes a row and one more for each piece of the column.
+    const qint64 pieces = message.size() / qMax(1, w1 - 4) + message.count(QLatin1Char('\n')) + 1;
+    const qint64 rowBytes = 3 * (qint64(qMax(1, w0 - 4)) + qMax(1, w1 - 4) + 9);
+    const bool fits = (qMax<qint64>(column0.size(), pieces) + 1) * rowBytes <= g_entryLimitBytes;
+    const QStringList column1 = wrapText(fits ? message : tooLargeLine(message), w1, true);
     const QString blank0 = wrapText(QString(), w0, true).constFirst();
     const QString blank1 = wrapText(QString(), w1, true).constFirst();
 

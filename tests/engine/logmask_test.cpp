@@ -294,3 +294,71 @@ TEST(LogMaskUrl, MasksSessionIdsButNotFixedPaths)
 }
 
 } // namespace
+
+namespace {
+
+// Bodies of nothing but short secrets, each hidden by a longer mask, for every pass.
+struct GrowingBody
+{
+    const char *name;
+    const char *head;
+    const char *unit;
+    const char *tail;
+};
+
+const GrowingBody k_growingBodies[] = {
+    {"SecretAttributes", "<a ", "key=\"\"", ">"},
+    {"SecretElements", "", "<key></key>", ""},
+    {"JsonPairs", "{", "\"key\":\"\",", "\"x\":1}"},
+    {"SessionPaths", "", "/session/a", "/"},
+    {"SessionQueries", "", "session_id=&", ""},
+    {"EveryPass", "<a key=\"\">", "<key></key>\"key\":\"\" /session/a/ session_id= ", "</a>"},
+};
+
+QByteArray growingBody(const GrowingBody &shape, int units)
+{
+    return shape.head + QByteArray(shape.unit).repeated(units) + shape.tail;
+}
+
+// A lower limit stands in for what the containers hold.
+class MaskedTextLimit
+{
+public:
+    explicit MaskedTextLimit(int limit) { CLogMask::g_maskedTextLimit = limit; }
+    ~MaskedTextLimit() { CLogMask::g_maskedTextLimit = CLogMask::k_maskedTextLimit; }
+};
+
+} // namespace
+
+// A masked body at most doubles, and one that would outgrow the limit, by one character, is
+// not made: the heading and a line saying the body is too large to log are logged instead.
+TEST(LogMaskBodyText, MaskedTextLongerThanItsLimitIsNotMade)
+{
+    const QString prefix = QStringLiteral("\nresponse: \n ");
+    for (const GrowingBody &shape : k_growingBodies) {
+        SCOPED_TRACE(shape.name);
+        const QByteArray body = growingBody(shape, 3000);
+        const QString masked = CLogMask::maskBody(body, prefix);
+        ASSERT_FALSE(masked.contains(QStringLiteral("too large")));
+        EXPECT_GT(masked.size(), prefix.size() + body.size());
+        EXPECT_LE(masked.size(), prefix.size() + 2 * body.size());
+        {
+            const MaskedTextLimit limit(masked.size());
+            EXPECT_EQ(CLogMask::maskBody(body, prefix), masked);
+        }
+        const MaskedTextLimit limit(masked.size() - 1);
+        EXPECT_EQ(CLogMask::maskBody(body, prefix).toStdString(),
+                  (prefix + QStringLiteral("The body of %1 bytes is too large to log.").arg(body.size())).toStdString());
+    }
+}
+
+// At the reply limit, a body of the shortest secrets is logged masked.
+TEST(LogMaskBodyText, BodyOfShortSecretsAtTheReplyLimitIsLogged)
+{
+    const GrowingBody &shape = k_growingBodies[0];
+    const int units = ((256 << 20) - 4) / 6;
+    const QByteArray body = growingBody(shape, units);
+    const QString masked = CLogMask::maskBody(body, QStringLiteral("\n "));
+    EXPECT_EQ(masked.size(), 2 + body.size() + 6 * units);
+    EXPECT_TRUE(masked.endsWith(QStringLiteral("key=\"******\"key=\"******\">")));
+}

@@ -464,6 +464,38 @@ TEST(LoggerLayoutTest, EntryPiecesAsStringOperationsGiveThem)
     }
 }
 
+// An entry that could outgrow what it may take is not made, in any layout: the message is
+// then a line saying it is too large to log; one that fits is written whole.
+TEST(LoggerLayoutTest, EntryBeyondItsLimitIsALineSayingSo)
+{
+    const QDateTime time(QDate(2026, 12, 21), QTime(18, 35, 18, 42));
+    const QString message = QString::fromUtf8("caf\xc3\xa9 ").repeated(2000);
+    const QString tooLarge = QStringLiteral("The message of 10000 characters is too large to log.");
+    const int saved = CLoggerPrivate::g_entryLimitBytes;
+    QTemporaryDir dir;
+    int index = 0;
+    for (const int style : {3, 2, 1}) {
+        for (const int limit : {200000, 10000}) {
+            SCOPED_TRACE(testing::Message() << "style " << style << ", limit " << limit);
+            CLoggerPrivate::g_entryLimitBytes = limit;
+            const QString path = dir.filePath(QStringLiteral("limit%1.log").arg(index++));
+            CLoggerPrivate writer;
+            writer.setStyle(style);
+            QFile *file = CLoggerPrivate::openLogFile(path);
+            ASSERT_NE(file, nullptr);
+            writer.slot_addFile(path, QStringLiteral("t"), file);
+            writer.slot_logMessage(path, QStringLiteral("[INFO]"), time, QStringLiteral("f.cpp:7"),
+                                   QStringLiteral("Thread id: 9"), message);
+            writer.slot_removeFile(path);
+            const QString written = entryLines(path).join(QLatin1Char('\n'));
+            EXPECT_EQ(written.contains(tooLarge), limit < 100000);
+            EXPECT_EQ(written.count(QChar(0xe9)), limit < 100000 ? 0 : 2000);
+            EXPECT_TRUE(written.contains(QStringLiteral("f.cpp:7")));
+        }
+    }
+    CLoggerPrivate::g_entryLimitBytes = saved;
+}
+
 TEST(LoggerLayoutTest, WrapText)
 {
     EXPECT_EQ(CLoggerPrivate::wrapText(QStringLiteral("abcdefgh"), 3, false),
