@@ -104,9 +104,14 @@ BENCHMARK(BM_JsonStatusReplyPeak)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// Bodies of nothing but short secrets, each masked by a longer mask.
+// Bodies of nothing but short secrets, each masked by a longer mask; or of one name as long
+// as the body, which is judged whether it is a secret's.
 QByteArray maskedBody(int shape, int size)
 {
+    if (shape == 3)
+        return "<param name=\"" + QByteArray(size - 16, 'n') + "\"/>";
+    if (shape == 4)
+        return "<a " + QByteArray(size - 8, 'n') + "=\"\">";
     const QByteArray unit = shape == 0 ? QByteArray("/session/a") : shape == 1 ? QByteArray("session_id=&")
                                                                                : QByteArray("key=\"\"");
     QByteArray body = shape == 2 ? "<a " : "";
@@ -117,7 +122,8 @@ QByteArray maskedBody(int shape, int size)
     return body;
 }
 
-const char *const k_bodyShapes[] = {"session paths", "session queries", "secret attributes"};
+const char *const k_bodyShapes[] = {"session paths", "session queries", "secret attributes", "long parameter name",
+                                    "long attribute name"};
 
 void BM_LogMaskShortSecretsPeak(benchmark::State &state)
 {
@@ -134,7 +140,7 @@ void BM_LogMaskShortSecretsPeak(benchmark::State &state)
     state.SetLabel(k_bodyShapes[state.range(0)]);
 }
 BENCHMARK(BM_LogMaskShortSecretsPeak)
-    ->ArgsProduct({{0, 1, 2}, {k_megabyte, k_nearLimit}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {k_megabyte, k_nearLimit}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
