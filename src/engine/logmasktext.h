@@ -18,7 +18,7 @@ namespace LogMask {
 // no mask reaches the part not yet read; from the first one that would, in a copy again. A
 // body of many megabytes is not copied to mask its session id. A mask longer than what it
 // hides makes the copy grow: a text that would outgrow CLogMask::g_maskedTextLimit is not
-// made, and finished gives a null text, which no text read by a pass is.
+// made, and finished gives a null text, which a body's text, made with room, never is.
 class CMaskedText
 {
 public:

@@ -352,6 +352,15 @@ TEST(LogMaskBodyText, MaskedTextLongerThanItsLimitIsNotMade)
     }
 }
 
+// No body, or one cut at its first byte, is nothing to mask, not one too large to log.
+TEST(LogMaskBodyText, EmptyBodyIsNoTooLargeOne)
+{
+    for (const QByteArray &body : {QByteArray(), QByteArray("\0<password>s</password>", 24)}) {
+        EXPECT_EQ(CLogMask::maskBody(body).toStdString(), "");
+        EXPECT_EQ(CLogMask::maskBody(body, QStringLiteral("\nresponse: \n ")).toStdString(), "\nresponse: \n ");
+    }
+}
+
 // At the reply limit, a body of the shortest secrets is logged masked.
 TEST(LogMaskBodyText, BodyOfShortSecretsAtTheReplyLimitIsLogged)
 {
