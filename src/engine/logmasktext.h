@@ -63,7 +63,8 @@ public:
         if (m_tooLarge)
             return;
         // The text read so far is no longer than the whole, so this never stops one that fits.
-        if (qint64(m_out.size()) + (end - m_copied) + maskSize + (m_text.size() - resume) > CLogMask::g_maskedTextLimit) {
+        const qint64 size = qint64(m_out.size()) + (end - m_copied) + maskSize + (m_text.size() - resume);
+        if (size > CLogMask::g_maskedTextLimit) {
             m_tooLarge = true;
             m_out = QString();
             return;
@@ -89,7 +90,8 @@ public:
 
     QString finished(int end)
     {
-        if (m_tooLarge || qint64(mp_inPlace ? m_written : m_out.size()) + (end - m_copied) > CLogMask::g_maskedTextLimit)
+        const qint64 size = qint64(mp_inPlace ? m_written : m_out.size()) + (end - m_copied);
+        if (m_tooLarge || size > CLogMask::g_maskedTextLimit)
             return QString();
         if (mp_inPlace) {
             if (m_written != m_copied) {

@@ -95,7 +95,8 @@ TEST(JIntentJson, RepliesReadAsBefore)
 {
     std::mt19937 random(41);
     const auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    const char *const pieces[] = {"a", "jcode", "\xc3\xa9", "\xff", "\xfe", "\xe2\x82", "\\u00e9", "\\\"", "\\n", "\xef\xbb\xbf", " ", "\xed\xa0\x80"};
+    const char *const pieces[] = {"a", "jcode", "\xc3\xa9", "\xff", "\xfe", "\xe2\x82",
+                                  "\\u00e9", "\\\"", "\\n", "\xef\xbb\xbf", " ", "\xed\xa0\x80"};
     const auto text = [&] {
         QByteArray t = "\"";
         for (int i = pick(4); i > 0; --i)

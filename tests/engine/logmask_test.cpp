@@ -116,8 +116,11 @@ const MaskCase k_edgeCases[] = {
     {"SessionIdAmongOtherEquals", "<n id=\"1\" d=2>=session_iD=s&Session_Id=t id=",
      "<n id=\"1\" d=2>=session_iD=******&Session_Id=****** id="},
     {"TwoSessionSegments", "/session/S1/session/S2/x", "/session/******/session/******/x"},
-    {"SessionSegmentsInARow", "/Session/a/SESSION/b/session/c/ /session/S1/session//x/",
-     "/Session/******/SESSION/******/session/******/ /session/******/session//x/"},
+    {"SessionSegmentsInARow",
+     "/Session/a/SESSION/b/session/c/ /session/S1/session//x/ /session/id-long-1/session/id-long-2/",
+     "/Session/******/SESSION/******/session/******/ /session/******/session//x/ /session/******/session/******/"},
+    {"LongSessionIdsInARow", "/session/id-long-1/session/id-long-2/session/id-long-3/x",
+     "/session/******/session/******/session/******/x"},
     {"SessionIdInsideMaskedPath", "/session/xsession_id=y/ session_id=a&session_id=b#c SESSION_ID= x",
      "/session/******/ session_id=******&session_id=******#c SESSION_ID=****** x"},
 };
@@ -348,7 +351,8 @@ TEST(LogMaskBodyText, MaskedTextLongerThanItsLimitIsNotMade)
         }
         const MaskedTextLimit limit(masked.size() - 1);
         EXPECT_EQ(CLogMask::maskBody(body, prefix).toStdString(),
-                  (prefix + QStringLiteral("The body of %1 bytes is too large to log.").arg(body.size())).toStdString());
+                  (prefix + QStringLiteral("The body of %1 bytes is too large to log.").arg(body.size()))
+                      .toStdString());
     }
 }
 
