@@ -1,15 +1,17 @@
-// Loads what the client loads and lists the processes as the client's start does, nothing
-// else: the floor that the client's "-v" and "--help" are measured against.
+// Loads what the client loads and looks at the processes as the client's start does,
+// nothing else: the floor that the client's "-v" and "--help" are measured against.
 
 #include <QCoreApplication>
 #include <QHostAddress>
-#include <QProcess>
+#include <QDir>
+#include <QFile>
 
 #include <curl/curl.h>
 #include <json/json.h>
 #include <openssl/crypto.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -32,14 +34,20 @@ int main(int argc, char *argv[])
         ::pclose(pipe);
     }
 
-    // Another copy of the client, looked for through sh as the controller does.
-    QProcess listing;
-    listing.start(QStringLiteral("sh"),
-                  {QStringLiteral("-c"),
-                   QStringLiteral("ps -efww | grep -i tarvo_bin_x64 | grep -v grep | awk -F\" \" '{for(i=8;i<=NF;i++) "
-                                  "{printf $i \" \"} printf \"\\n\"}'")});
-    listing.waitForStarted(30000);
-    listing.waitForFinished(60000);
-    listing.readAllStandardOutput();
+    // Another copy of the client, looked for by the program of every process in /proc as the
+    // controller does.
+    char link[4096];
+    if (::readlink("/proc/self", link, sizeof link) > 0) {
+        const QStringList entries =
+            QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+        int copies = 0;
+        for (const QString &entry : entries) {
+            const QByteArray exe = QFile::encodeName(QStringLiteral("/proc/") + entry + QStringLiteral("/exe"));
+            const ssize_t length = ::readlink(exe.constData(), link, sizeof link);
+            if (length > 0 && QByteArray(link, static_cast<int>(length)).endsWith("/tarvo_bin_x64"))
+                ++copies;
+        }
+        (void)copies;
+    }
     return 0;
 }

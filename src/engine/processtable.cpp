@@ -93,7 +93,8 @@ int CGlobal::countOtherProcessesIn(const QString &procRoot, const QString &name)
         if (entry == ownEntry || !isPidEntry(entry))
             continue;
         const QString processDir = procRoot + QLatin1Char('/') + entry;
-        if (isAlive(processDir) && programOf(processDir) == name)
+        // The program first: the state is read only for the few processes that run this one.
+        if (programOf(processDir) == name && isAlive(processDir))
             ++count;
     }
     return count;
