@@ -54,6 +54,10 @@ public:
     // take: a reply of tiny nested elements costs fifty times its text as a tree, so at the
     // reply limit it would outgrow memory. Realistic replies cost about seven times their text.
     static constexpr qint64 kMaxTreeBytes = qint64(1280) * 1024 * 1024;
+    // A reply's tag carries at most this many attributes (namespace declarations
+    // count as attributes); a tag with more makes the reply unreadable, since the
+    // XML reader's time grows with the square of a tag's attributes.
+    static constexpr int kMaxXmlAttributes = 1000;
 
     CJIntent();
     explicit CJIntent(const QString &className);

@@ -1,4 +1,5 @@
 #include "datamodel/jintent.h"
+#include "datamodel/xmlmarkupscan.h"
 #include "datamodel/xmlwritebudget.h"
 
 #include <QFile>
@@ -41,12 +42,14 @@ QString boolText(bool v)
 // A reply repeats the same few names thousands of times; sharing one string per
 // name keeps the tree's keys and class names from holding a copy each.
 // A text to read is handed to the reader in pieces: given the whole text at once,
-// the reader would hold a UTF-8 copy and a decoded copy of all of it.
+// the reader would hold a UTF-8 copy and a decoded copy of all of it. Each piece
+// is looked over before the reader gets it, and the reader is given the text only
+// up to what must not reach it.
 class CJIntent::ReadContext
 {
 public:
     explicit ReadContext(const QString *source = nullptr, qint64 maxTreeBytes = CJIntent::kMaxTreeBytes)
-        : mp_source(source), m_maxTreeBytes(maxTreeBytes), m_treeBytesLeft(maxTreeBytes)
+        : mp_source(source), m_scan(source), m_maxTreeBytes(maxTreeBytes), m_treeBytesLeft(maxTreeBytes)
     {
     }
 
@@ -69,16 +72,20 @@ public:
         return m_attributeKeys.insert(shared, shared + kAttrSuffix).value();
     }
 
-    // Moves the reader onto the root's start tag. Comments, processing instructions
-    // and a document type declaration before the root are passed over.
+    // Moves the reader onto the root's start tag. Comments and processing
+    // instructions before the root are passed over.
     bool findRootStart(QXmlStreamReader &reader);
 
     // The next token; running out of data fetches the next piece of the text, and
     // only at the text's real end does the reader's premature-end error stand.
+    // The engine never sends a document type declaration; one that a reader without
+    // a text of its own reports is refused as well, before its entities are used.
     QXmlStreamReader::TokenType next(QXmlStreamReader &reader)
     {
         for (;;) {
             const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::DTD)
+                reader.raiseError(CXmlMarkupScan::doctypeRefusal());
             if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || !feed(reader))
                 return token;
         }
@@ -104,7 +111,7 @@ public:
 private:
     bool feed(QXmlStreamReader &reader)
     {
-        if (!mp_source || m_position >= mp_source->size())
+        if (!mp_source)
             return false;
         const int kPiece = 64 * 1024;
         int length = qMin(kPiece, mp_source->size() - m_position);
@@ -112,12 +119,19 @@ private:
         if (m_position + length < mp_source->size()
             && mp_source->at(m_position + length - 1).isHighSurrogate())
             ++length;
+        length = m_scan.clearedUpTo(m_position + length) - m_position;
+        if (length <= 0) {
+            if (!m_scan.refusal().isEmpty())
+                reader.raiseError(m_scan.refusal());
+            return false;
+        }
         reader.addData(mp_source->mid(m_position, length));
         m_position += length;
         return true;
     }
 
     const QString *mp_source;
+    CXmlMarkupScan m_scan;
     const qint64 m_maxTreeBytes;
     qint64 m_treeBytesLeft;
     int m_position = 0;

@@ -341,13 +341,22 @@ TEST(JIntentXmlReader, ReadsTheGenericMapping)
          "[japi]\n  a list\n    [a]\n      b string=\"1\"\n    [a]\n      b string=\"2\"\n"},
         {"complex after leaf adds its text", "<japi><a>1</a><a>t<b>2</b></a></japi>", "[japi]\n  a strings=[1|t]\n"},
         {"after the root nothing is read", "<japi><a>1</a></japi><b/>", "[japi]\n  a string=\"1\"\n"},
-        {"prolog is passed over", "<?xml version=\"1.0\"?><!-- c --><?pi x?><!DOCTYPE japi><japi><a>1</a></japi>",
+        {"prolog is passed over", "<?xml version=\"1.0\"?><!-- c --><?pi x?><japi><a>1</a></japi>",
          "[japi]\n  a string=\"1\"\n"},
         {"comments and PIs inside are ignored", "<japi><!-- c --><?pi x?><a>1</a></japi>",
          "[japi]\n  a string=\"1\"\n"},
         {"local names", "<r:japi xmlns:r=\"urn:r\"><r:a r:k=\"v\">1</r:a></r:japi>",
          "[japi]\n  a child\n    [a]\n      a__value string=\"1\"\n      k__attr string=\"v\"\n"},
-        {"entities", "<!DOCTYPE j [<!ENTITY e \"ok\">]><j><a>&e;&#65;</a></j>", "[j]\n  a string=\"okA\"\n"},
+        {"ordinary references", "<j><a>&amp;&lt;&gt;&quot;&apos;&#233;&#x42;</a></j>",
+         "[j]\n  a string=\"&<>\"'\u00e9B\"\n"},
+        {"a declaration's text outside markup is none",
+         "<japi><!-- <!DOCTYPE x> --><?pi <!DOCTYPE y>?><s><![CDATA[<!DOCTYPE z>]]>&lt;!DOCTYPE w&gt;</s></japi>",
+         "[japi]\n  s string=\"<!DOCTYPE z><!DOCTYPE w>\"\n"},
+        {"a declaration after the root is not read", "<japi><a>1</a></japi><!DOCTYPE x>",
+         "[japi]\n  a string=\"1\"\n"},
+        {"quoted '=' and '>' belong to the value", "<japi><p k=\"a>=b\" q='x=\"y\"'>1</p></japi>",
+         "[japi]\n  p child\n    [p]\n      k__attr string=\"a>=b\"\n      p__value string=\"1\"\n"
+         "      q__attr string=\"x=\"y\"\"\n"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -511,18 +520,121 @@ TEST(JIntentXmlReader, EntityExpansionStopsAtTheReadersLimit)
     EXPECT_TRUE(printed.startsWith("Error message during xml reading is : ")) << qPrintable(printed);
 }
 
-TEST(JIntentXmlReader, ManyAttributesGiveOneMemberEach)
+// The attributes a0="" ... of one tag, each value as given.
+QString attributes(int count, const QString &value = QString(), QChar quote = QLatin1Char('"'))
 {
-    const int count = 5000;
-    QString xml = "<japi";
+    QString text;
     for (int i = 0; i < count; ++i)
-        xml += QStringLiteral(" a%1=\"%1\"").arg(i);
-    xml += "><b>1</b></japi>";
-    const JSharedPtr tree = read(xml);
+        text += QStringLiteral(" a%1=").arg(i) + quote + value + quote;
+    return text;
+}
+
+// Text that puts what follows it at the given position of the document, inside <japi>.
+QString fillTo(int position)
+{
+    const QString open = QStringLiteral("<japi><t>");
+    const QString close = QStringLiteral("</t>");
+    return open + QString(position - open.size() - close.size(), QLatin1Char('x')) + close;
+}
+
+// Where a document's text is handed to the reader in pieces.
+constexpr int kPiece = 64 * 1024;
+
+QString refusedLines(const char *reason, int lines)
+{
+    return QStringLiteral("Error message during xml reading is : %1 \n").arg(QLatin1String(reason)).repeated(lines);
+}
+
+TEST(JIntentXmlReader, DocumentTypeDeclarationIsRefusedBeforeItsEntitiesAreUsed)
+{
+    const QString big(4000, QLatin1Char('x'));
+    // About 300 KB that would expand to 400 million characters.
+    const QString expanding = "<!DOCTYPE japi [<!ENTITY e \"" + big + "\">]><japi><jcode>0</jcode><jmessage>"
+                              + QStringLiteral("&e;").repeated(100000) + "</jmessage></japi>";
+    // Parameter entities are expanded inside the declaration itself.
+    const QString inside = "<!DOCTYPE japi [<!ENTITY % p \"<!-- " + big + " -->\">"
+                           + QStringLiteral("%p;").repeated(100000) + "]><japi/>";
+    const QString comment = "<!--" + QString(kPiece - 11, QLatin1Char('c')) + "-->";
+    const struct {
+        const char *name;
+        QString xml;
+        int lines;
+    } rows[] = {
+        {"bare", "<!DOCTYPE japi><japi><a>1</a></japi>", 1},
+        {"after the declaration and a comment", "<?xml version=\"1.0\"?><!-- c --><!DOCTYPE japi><japi/>", 1},
+        {"entity references", expanding, 1},
+        {"parameter entities", inside, 1},
+        // The reader would fail on the expansion before it reports the declaration.
+        {"a parameter entity of bad markup", "<!DOCTYPE japi [<!ENTITY % p \"<!bad>\">%p;]><japi/>", 1},
+        {"straddling two pieces", comment + "<!DOCTYPE japi><japi/>", 1},
+        {"inside a child", "<japi><a><!DOCTYPE x></a></japi>", 2},
+    };
+    ASSERT_EQ(comment.size(), kPiece - 4);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QString printed;
+        EXPECT_TRUE(read(row.xml, &printed).isNull());
+        EXPECT_EQ(printed.toStdString(), refusedLines("Document type declarations are not accepted.", row.lines).toStdString());
+    }
+}
+
+TEST(JIntentXmlReader, TagsCarryAtMostTheBoundOfAttributes)
+{
+    const int bound = CJIntent::kMaxXmlAttributes;
+    const QString crowded = "<b" + attributes(bound + 1) + ">";
+    const QString full = "<b" + attributes(bound) + ">";
+    // The crowded tag's last '=' as the first character of the second piece, the full
+    // tag's '>' likewise.
+    const QString crowdedAcross = fillTo(kPiece - crowded.lastIndexOf('=')) + crowded + "</b></japi>";
+    const QString fullAcross = fillTo(kPiece - full.size() + 1) + full + "</b></japi>";
+    ASSERT_EQ(crowdedAcross.indexOf('=', kPiece - 1), kPiece);
+    ASSERT_EQ(fullAcross.indexOf('>', kPiece - 1), kPiece);
+    QString xmlns;
+    for (int i = 0; i <= bound; ++i)
+        xmlns += QStringLiteral(" xmlns:p%1=\"urn:%1\"").arg(i);
+    const QString markup = "<!--<c" + attributes(bound + 1) + ">--><?pi" + attributes(bound + 1)
+                           + "?><s><![CDATA[<c" + attributes(bound + 1) + ">]]></s>";
+    const struct {
+        const char *name;
+        QString xml;
+        int lines; // 0: read; a tag that never ends is refused at its parent's level
+    } rows[] = {
+        {"the bound on the root", "<japi" + attributes(bound) + "/>", 0},
+        {"one more on the root", "<japi" + attributes(bound + 1) + "><b>1</b></japi>", 1},
+        {"one more on a child", "<japi><b" + attributes(bound + 1) + ">1</b></japi>", 1},
+        {"one more on an empty child", "<japi><b" + attributes(bound + 1) + "/></japi>", 1},
+        {"a hundred thousand", "<japi" + attributes(100000) + "/>", 1},
+        {"quoted '=' and '>'", "<japi" + attributes(bound, "=>=") + "/>", 0},
+        {"single quotes", "<japi" + attributes(bound, "\"=\"", '\'') + "/>", 0},
+        {"single quotes, one more", "<japi" + attributes(bound + 1, "\"=\"", '\'') + "/>", 1},
+        {"namespace declarations count", "<japi" + xmlns + "/>", 1},
+        {"comments, instructions and CDATA are no tags", "<japi>" + markup + "</japi>", 0},
+        {"text full of '='", "<japi><a k=\"v\">" + QStringLiteral("x=").repeated(10000) + "</a></japi>", 0},
+        {"crowded across two pieces", crowdedAcross, 1},
+        {"crowded from a piece's last characters", fillTo(kPiece - 10) + crowded + "</b></japi>", 1},
+        {"full across two pieces", fullAcross, 0},
+        {"after the root nothing is read", "<japi><a>1</a></japi>" + crowded, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QString printed;
+        const JSharedPtr tree = read(row.xml, &printed);
+        EXPECT_EQ(tree.isNull(), row.lines > 0);
+        EXPECT_EQ(printed.toStdString(), refusedLines("A tag carries more than 1000 attributes.", row.lines).toStdString());
+    }
+
+    // Every attribute up to the bound becomes a member of its own.
+    const JSharedPtr tree = read("<japi" + attributes(bound, "v") + "><b>1</b></japi>");
     ASSERT_FALSE(tree.isNull());
-    EXPECT_EQ(tree->keys().size(), count + 1);
+    EXPECT_EQ(tree->keys().size(), bound + 1);
     bool found = false;
-    EXPECT_EQ(tree->getString("a4999__attr", found), "4999");
+    EXPECT_EQ(tree->getString("a999__attr", found), "v");
+    const JSharedPtr across = read(fullAcross);
+    ASSERT_FALSE(across.isNull());
+    const JSharedPtr b = across->getIntent("b", found);
+    ASSERT_FALSE(b.isNull());
+    EXPECT_EQ(b->keys().size(), bound);
+    EXPECT_EQ(across->getString("t", found).size(), fullAcross.indexOf("</t>") - 9);
 }
 
 TEST(JIntentXmlReader, FromXmlFile)
@@ -540,6 +652,15 @@ TEST(JIntentXmlReader, FromXmlFile)
     EXPECT_TRUE(CJIntent::fromXmlFile("", false).isNull());
     EXPECT_TRUE(CJIntent::fromXmlFile(dir.filePath("missing.xml"), false).isNull());
     EXPECT_TRUE(CJIntent::fromXmlFile(dir.path(), false).isNull());
+}
+
+// A file is read from its device, not in pieces of a text: the reader's own report of
+// the declaration refuses it.
+TEST(JIntentXmlReader, FromXmlFileRefusesADocumentTypeDeclaration)
+{
+    StdoutCapture capture;
+    EXPECT_TRUE(CJIntent::fromXmlFile(TARVO_TEST_DATA_DIR "/xml/entities.xml").isNull());
+    EXPECT_EQ(capture.finish().toStdString(), refusedLines("Document type declarations are not accepted.", 1).toStdString());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "commands/replytext.h"
 #include "datamodel/jintent.h"
+#include "datamodel/jintenttreedump.h"
 #include "engine/sessionmanager.h"
 #include "enginetestbed.h"
 #include "runtime/sessionsettings.h"
@@ -86,6 +88,58 @@ TEST(LoginReply, FieldsAreReadAndNonXmlLeavesTheRecordAlone)
     manager.parseSessionResponse(QByteArray("<japi><jmessage>m</jmessage></japi>"), &partial);
     EXPECT_EQ(partial.jcode, static_cast<int>(CJIntent::kMissingInteger));
     EXPECT_EQ(partial.sessionId, QString());
+}
+
+// Both readings of a login reply, the session manager's and the command's, refuse a
+// declaration of entities before it is used and a crowded tag before it is compared.
+TEST(LoginReply, DeclarationsAndCrowdedTagsAreUnreadable)
+{
+    const QByteArray entity(4000, 'x');
+    QByteArray attributes;
+    for (int i = 0; i <= CJIntent::kMaxXmlAttributes; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    const QByteArray crowded = attributes;
+    const QByteArray full = attributes.left(attributes.lastIndexOf(' '));
+    const struct {
+        const char *name;
+        QByteArray reply;
+        const char *refusal; // nullptr: read
+        const char *jmessage;
+    } rows[] = {
+        {"entities", "<!DOCTYPE japi [<!ENTITY e \"" + entity + "\">]><japi><jcode>0</jcode><jmessage>"
+                         + QByteArray("&e;").repeated(100000) + "</jmessage><sessionId>s-1</sessionId></japi>",
+         "Document type declarations are not accepted.", nullptr},
+        {"ordinary references", "<japi><jcode>0</jcode><jmessage>a&amp;b&#233;&#x42;</jmessage>"
+                                "<sessionId>s-1</sessionId></japi>",
+         nullptr, "a&b\u00e9B"},
+        {"crowded root", "<japi" + crowded + "><jcode>0</jcode><sessionId>s-1</sessionId></japi>",
+         "A tag carries more than 1000 attributes.", nullptr},
+        {"full root", "<japi" + full + "><jcode>0</jcode><jmessage>ok</jmessage><sessionId>s-1</sessionId></japi>",
+         nullptr, "ok"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string printedOnRefusal =
+            row.refusal ? std::string("Error message during xml reading is : ") + row.refusal + " \n" : std::string();
+        CSessionManager manager;
+        CSessionReply reply;
+        {
+            StdoutCapture capture;
+            manager.parseSessionResponse(row.reply, &reply);
+            EXPECT_EQ(capture.finish().toStdString(), printedOnRefusal);
+        }
+        if (row.refusal) {
+            EXPECT_EQ(reply.jcode, -1);
+            EXPECT_EQ(reply.sessionId, QString());
+        } else {
+            EXPECT_EQ(reply.jcode, 0);
+            EXPECT_EQ(reply.jmessage, QString::fromUtf8(row.jmessage));
+            EXPECT_EQ(reply.sessionId, QStringLiteral("s-1"));
+        }
+        StdoutCapture capture;
+        EXPECT_EQ(TarvoBinary::readReplyTree(row.reply).isNull(), row.refusal != nullptr);
+        EXPECT_EQ(capture.finish().toStdString(), printedOnRefusal);
+    }
 }
 
 QJsonObject attempt(const CProbeRun &run, int index = 0)
@@ -200,6 +254,9 @@ const OutcomeCase k_outcomes[] = {
      R"({"routes":[{"path":"/session/create","replies":{"body":"<japi><jcode>0</jcode><jmessage>ok</jmessage></japi>"}}]})",
      true, 0, 0, false, false, ""},
     {"ReplyNotXml", R"({"routes":[{"path":"/session/create","replies":{"body":"<japi><jcode>0</jc"}}]})",
+     false, 0, -1, false, false, ""},
+    {"ReplyWithDeclaration",
+     R"({"routes":[{"path":"/session/create","replies":{"body":"<!DOCTYPE japi [<!ENTITY s \"s1\">]><japi><jcode>0</jcode><sessionId>&s;</sessionId></japi>"}}]})",
      false, 0, -1, false, false, ""},
     {"ClosedMidReply", R"({"routes":[{"path":"/session/create","replies":{"fault":"close_mid_reply"}}]})",
      false, 6, -1, false, false, ""},
