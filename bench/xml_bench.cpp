@@ -1,11 +1,13 @@
 // Reading and writing a getnodes-shaped reply of 10,000 nodes (about 5 MB):
 // a bare QXmlStreamReader pass over the text, fromXmlString, and toXmlString of
-// the parsed tree. Besides time and MB/s each case reports the peak heap it
+// the parsed tree; beside them the look for declarations and crowded tags that
+// fromXmlString makes over the text before the reader gets it. Besides time and MB/s each case reports the peak heap it
 // needs on top of what was live when it started (peak_MB) and that peak as a
 // multiple of the document's UTF-8 size (peak_x_doc). The peak is taken in one
 // untimed run of each case by counting every heap allocation of the process.
 
 #include "datamodel/jintent.h"
+#include "datamodel/xmlmarkupscan.h"
 #include "getnodesreply.h"
 
 #include <benchmark/benchmark.h>
@@ -64,6 +66,15 @@ void BM_FromXmlString(benchmark::State &state)
     setThroughput(state);
 }
 
+void BM_MarkupScan(benchmark::State &state)
+{
+    for (auto _ : state) {
+        CXmlMarkupScan scan(&reply());
+        benchmark::DoNotOptimize(scan.clearedUpTo(reply().size()));
+    }
+    setThroughput(state);
+}
+
 void BM_ToXmlString(benchmark::State &state)
 {
     const JSharedPtr tree = CJIntent::fromXmlString(reply());
@@ -86,6 +97,7 @@ void BM_ToXmlString(benchmark::State &state)
 
 BENCHMARK(BM_BareStreamReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromXmlString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkupScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToXmlString)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
