@@ -503,7 +503,7 @@ TEST(JIntentXmlReader, TreeBeyondItsBudgetIsRefused)
     EXPECT_FALSE(CJIntent::fromXmlString(nodes, 64 * mb).isNull());
 }
 
-TEST(JIntentXmlReader, EntityExpansionStopsAtTheReadersLimit)
+TEST(JIntentXmlReader, NestedEntityExpansionIsRefused)
 {
     QString lol = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
     QString previous = "lol";
@@ -517,7 +517,7 @@ TEST(JIntentXmlReader, EntityExpansionStopsAtTheReadersLimit)
     lol += "]><japi><a>&lol9;</a></japi>";
     QString printed;
     EXPECT_TRUE(read(lol, &printed).isNull());
-    EXPECT_TRUE(printed.startsWith("Error message during xml reading is : ")) << qPrintable(printed);
+    EXPECT_EQ(printed, "Error message during xml reading is : Document type declarations are not accepted. \n");
 }
 
 // The attributes a0="" ... of one tag, each value as given.
