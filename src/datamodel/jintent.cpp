@@ -426,9 +426,11 @@ bool CJIntent::toList(const QString &key)
     QVariant *v = value(key);
     switch (kindOf(v)) {
     case Kind::Intent: {
+        // The list takes the child it replaces rather than a deep copy, which would hold a
+        // reply's whole subtree twice while the member is turned.
         const JSharedPtr child = v->value<JSharedPtr>();
         remove(key);
-        return setIntentList(key, JIntentList{child});
+        return adoptIntentList(key, JIntentList{child});
     }
     case Kind::Double: {
         const double d = v->toDouble();

@@ -236,12 +236,15 @@ TEST(JIntentMembers, ToListWrapsSingleMembers)
     CJIntent child("node");
     child.setString("host", "n1");
     intent.setIntent("c", &child);
+    const CJIntent *before = intent.getIntent("c", found).data();
     EXPECT_TRUE(intent.toList("c"));
     ASSERT_EQ(intent.listSize("c"), 1);
     const JSharedPtr stored = intent.intentListAt("c", 0, found);
     EXPECT_EQ(stored->className(), "node");
     EXPECT_EQ(stored->getString("host", found), "n1");
     EXPECT_EQ(stored->parent(), &intent);
+    // The list holds the child itself: a copy would hold a reply's subtree twice.
+    EXPECT_EQ(stored.data(), before);
 }
 
 TEST(JIntentMembers, ConvertMemberBetweenScalarKinds)
