@@ -146,9 +146,9 @@ bool CLegacyCommandOptions::getUpdateList()
         if (components) {
             bool fits = false;
             const QString componentsXml = components->toXmlStringWithin(CJIntent::kMaxWrittenBackChars, fits);
-            TARVO_LOG(0, fits ? fillPlaceholders(QStringLiteral("Node - %1 : Installed components:%2 "), {ip, componentsXml})
-                              : fillPlaceholders(QStringLiteral("Node - %1 : Installed components list was too large to log."),
-                                                 {ip}));
+            const QString line = fits ? QStringLiteral("Node - %1 : Installed components:%2 ")
+                                      : QStringLiteral("Node - %1 : Installed components list was too large to log.");
+            TARVO_LOG(0, fillPlaceholders(line, {ip, componentsXml}));
         }
     }
     return true;

@@ -55,21 +55,18 @@ void CLegacyCommandOptions::setSessionId(const QString &id)
 
 int CLegacyCommandOptions::writePayloadFile(const JSharedPtr &payload, const QString &path, QByteArray &body)
 {
-    if (!payload) {
-        // Whatever lay there goes all the same, so no older request can be sent again.
-        QByteArray none;
-        CPayloadFile::write(path, none);
-        return 4;
-    }
-    CJIntent root;
-    root.setIntent(QStringLiteral("japi"), payload);
     // The payload carries ids from the engine's replies, which may be written back many
-    // times larger; one that outgrows its bound fails as a payload that cannot be written.
+    // times larger; one that outgrows its bound fails as no payload does.
     bool fits = false;
-    QByteArray text = root.toXmlStringWithin(CJIntent::kMaxRequestChars, fits).toUtf8();
+    QByteArray text;
+    if (payload) {
+        CJIntent root;
+        root.setIntent(QStringLiteral("japi"), payload);
+        text = root.toXmlStringWithin(CJIntent::kMaxRequestChars, fits).toUtf8();
+    }
     if (!fits) {
-        QByteArray none;
-        CPayloadFile::write(path, none);
+        // Whatever lay there goes all the same, so no older request can be sent again.
+        CPayloadFile::write(path, text);
         return 4;
     }
     if (!CPayloadFile::write(path, text))

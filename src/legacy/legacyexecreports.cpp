@@ -179,7 +179,8 @@ void CLegacyCommandOptions::printReportLocations(const QString &kind, const JSha
             continue;
         bool fits = false;
         const QString entryXml = entry->toXmlStringWithin(CJIntent::kMaxWrittenBackChars, fits);
-        TARVO_LOG(0, fits ? entryXml : fillPlaceholders(QStringLiteral("%1 report entry was too large to log."), {printedName}));
+        TARVO_LOG(0, fits ? entryXml
+                          : fillPlaceholders(QStringLiteral("%1 report entry was too large to log."), {printedName}));
         const QString location = entry->getString(QStringLiteral("report_location"), found);
         QString text;
         if (location.isEmpty())
