@@ -3,8 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "casefile.h"
 #include "requestlog.h"
+#include "startwait.h"
 
 namespace {
 
@@ -159,6 +168,91 @@ TEST(RequestXml, RecordedRequestsInARow)
     std::string error;
     EXPECT_FALSE(requestlog::findSequence(record, "POST /x", error));
     EXPECT_NE(error.find("recorded:\n  POST /Session/create\n  POST /Session/S/complex/add"), std::string::npos) << error;
+}
+
+// A program started the way the holder starts one, its exec held back a while so that a wait
+// that does not wait is seen.
+class CLateProgram
+{
+public:
+    CLateProgram(std::vector<std::string> argv, int delayMs)
+    {
+        std::vector<char *> args;
+        for (auto &word : argv)
+            args.push_back(&word[0]);
+        args.push_back(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::poll(nullptr, 0, delayMs);
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+    }
+    ~CLateProgram()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    pid_t pid() const { return m_pid; }
+    bool ended()
+    {
+        if (m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+            m_pid = -1;
+        return m_pid < 0;
+    }
+    startwait::Outcome await(const std::vector<std::string> &files, int limitMs)
+    {
+        return startwait::awaitReady(m_pid, startwait::commandLineOf(::getpid()), files,
+                                     std::chrono::milliseconds(limitMs), [this] { return ended(); });
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+std::string programOf(pid_t pid)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), buffer, sizeof buffer);
+    const std::string path = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+TEST(StartWait, ReturnsOnceTheProgramRunsItsOwnImage)
+{
+    CLateProgram sleeper({"/bin/sleep", "30"}, 300);
+    ASSERT_GT(sleeper.pid(), 0);
+    EXPECT_EQ(sleeper.await({}, 20000), startwait::Outcome::Ready);
+    EXPECT_EQ(programOf(sleeper.pid()), "sleep");
+    EXPECT_EQ(startwait::commandLineOf(sleeper.pid()), std::string("/bin/sleep\0" "30\0", 14));
+}
+
+TEST(StartWait, WaitsForTheFilesTheProgramMakes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string ready = dir.filePath(QStringLiteral("ready")).toStdString();
+    CLateProgram shell({"/bin/sh", "-c", "sleep 0.3; : > \"$0\"; exec sleep 30", ready}, 0);
+    EXPECT_EQ(shell.await({ready}, 20000), startwait::Outcome::Ready);
+    struct stat st{};
+    EXPECT_EQ(::lstat(ready.c_str(), &st), 0);
+}
+
+TEST(StartWait, AnEndedProgramOrAMissingFileEndsTheWait)
+{
+    // Its exec fails, so it ends still showing this process's command line.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CLateProgram quitter({dir.filePath(QStringLiteral("missing")).toStdString()}, 0);
+    EXPECT_EQ(quitter.await({}, 20000), startwait::Outcome::Ended);
+
+    CLateProgram sleeper({"/bin/sleep", "30"}, 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(sleeper.await({dir.filePath(QStringLiteral("never")).toStdString()}, 300),
+              startwait::Outcome::TimedOut);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "enginefolder.h"
 #include "requestlog.h"
 #include "sandbox.h"
+#include "startwait.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ const int k_harnessError = 2;
 const int k_skipped = 77;
 
 const char *const k_caseRoot = "/tmp/bb";
+const char *const k_startLimitSeconds = "30"; // what a background program may take to be ready
 
 std::map<pid_t, int> g_reaped; // exit statuses of children reaped so far
 
@@ -281,7 +283,7 @@ public:
                     return k_failed;
             } catch (const std::logic_error &) {
                 // What std::stoi and std::stoul throw for a number key that holds no number.
-                fail("a number key (status, timeout, ms, wait_ms, mode) holds no number");
+                fail("a number key (status, timeout, ms, wait_ms, wait_timeout, mode) holds no number");
                 return k_harnessError;
             }
         }
@@ -324,7 +326,8 @@ private:
             {"check", {&CaseRunner::stepCheck, checkKeys}},
             {"engine", {&CaseRunner::stepEngine, {"scenario", "folder", "reply"}}},
             {"fake", {&CaseRunner::stepFake, {"name", "arg"}}},
-            {"background", {&CaseRunner::stepBackground, {"program", "arg", "env", "cwd", "wait_ms"}}},
+            {"background", {&CaseRunner::stepBackground, {"program", "arg", "env", "cwd", "wait_file",
+                                                          "wait_timeout", "wait_ms"}}},
             {"file", {&CaseRunner::stepFile, {"path", "content", "mode"}}},
             {"dir", {&CaseRunner::stepDir, {"path", "mode"}}},
             {"link", {&CaseRunner::stepLink, {"path", "target"}}},
@@ -422,6 +425,34 @@ private:
                               logPath("fake"));
         if (c.pid < 0)
             return fail("cannot start");
+        return awaitReady(c, argv[0], {}, k_startLimitSeconds, logPath("fake"));
+    }
+
+    // Until the program runs with its own command line and has made the files it was asked
+    // for; a program that ends or is not ready in time fails the case.
+    bool awaitReady(const Child &c, const std::string &program, const std::vector<std::string> &files,
+                    const std::string &limitSeconds, const std::string &log)
+    {
+        const int seconds = std::stoi(limitSeconds);
+        const startwait::Outcome outcome = startwait::awaitReady(
+            c.pid, m_ownCommandLine, files, std::chrono::seconds(seconds), [&c] {
+                reapAll();
+                return g_reaped.count(c.pid) != 0;
+            });
+        if (outcome == startwait::Outcome::Ended)
+            return fail(program + " ended at once; see " + log);
+        if (outcome == startwait::Outcome::TimedOut) {
+            std::string missing;
+            struct stat st{};
+            for (const auto &path : files) {
+                if (::lstat(path.c_str(), &st) != 0)
+                    missing += " " + path;
+            }
+            return fail(program + " not ready within " + std::to_string(seconds) + " s: "
+                        + (missing.empty() ? "it shows no command line of its own"
+                                           : "still missing" + missing)
+                        + "; see " + log);
+        }
         return true;
     }
 
@@ -435,6 +466,12 @@ private:
                               Input::Null, {}, false, logPath("background"));
         if (c.pid < 0)
             return fail("cannot start " + program);
+        std::vector<std::string> files;
+        for (const auto &f : step.values("wait_file"))
+            files.push_back(ex(f));
+        if (!awaitReady(c, program, files, step.value("wait_timeout", k_startLimitSeconds),
+                        logPath("background")))
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(step.value("wait_ms", "0"))));
         reapAll();
         if (g_reaped.count(c.pid))
@@ -579,6 +616,8 @@ private:
     std::string m_lastOut;
     std::string m_lastErr;
     std::vector<std::string> m_engineEnvironment;
+    // What a child shows in /proc until its exec has set its own program up.
+    const std::string m_ownCommandLine = startwait::commandLineOf(::getpid());
     bool m_harnessError = false;
 };
 
