@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the XML reader's libFuzzer target with clang (-fsanitize=fuzzer,address,undefined)
-# and runs it for the given number of seconds (default 600).
+# and runs it for the given number of seconds (default 600). TARVO_FUZZ_JOBS sets the build's
+# parallel jobs (default 4); TARVO_WERROR=1 makes every compiler warning an error (as CI does).
 # New inputs go to <build>/fuzz/corpus, crashing inputs to <build>/fuzz/artifacts; a crashing
 # input worth keeping belongs in tests/data/xml, where every build replays it.
 set -euo pipefail
@@ -8,9 +9,13 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 build=${TARVO_FUZZ_BUILD:-build-fuzz}
 jobs=${TARVO_FUZZ_JOBS:-4}
+werror=OFF
+if [ "${TARVO_WERROR:-0}" = 1 ]; then
+  werror=ON
+fi
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARVO_FUZZ=ON -DTARVO_BENCH=OFF >/dev/null
+  -DTARVO_FUZZ=ON -DTARVO_BENCH=OFF -DTARVO_WERROR="$werror" >/dev/null
 cmake --build "$build" -j "$jobs" --target jintent_xml_fuzzer
 mkdir -p "$build/fuzz/corpus" "$build/fuzz/artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
