@@ -2,9 +2,6 @@
 
 #include "datamodel/jintent.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 // The walk agrees with the reader on every well-formed text. Where a text is not
 // well-formed the two may part, but only after the place where the reader stops
@@ -50,49 +47,28 @@ int CXmlMarkupScan::clearedUpTo(int end)
 
 CXmlMarkupScan::Event CXmlMarkupScan::walk(int limit)
 {
-    const ushort *text = reinterpret_cast<const ushort *>(mp_text->constData());
-    const int size = mp_text->size();
+    const QStringView text = QStringView(*mp_text).left(limit);
     int i = m_position;
     int tag = m_tag;
-#ifdef __SSE2__
-    const __m128i open = _mm_set1_epi16('<');
-    const __m128i bang = _mm_set1_epi16('!');
-    const __m128i question = _mm_set1_epi16('?');
-    for (; i < limit && i + 9 <= size; i += 8) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
-        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 1));
-        const int opens = _mm_movemask_epi8(_mm_cmpeq_epi16(here, open));
-        const int declarations = opens & _mm_movemask_epi8(_mm_or_si128(
-                                             _mm_cmpeq_epi16(after, bang), _mm_cmpeq_epi16(after, question)));
-        if (declarations) {
-            m_position = i + __builtin_ctz(declarations) / 2;
+    while (i < limit) {
+        const qsizetype found = text.indexOf(QLatin1Char('<'), i);
+        const int next = found < 0 ? limit : int(found);
+        if (tag != kNoTag && next - tag >= kLongRun) {
+            m_tag = tag;
+            m_position = tag + kLongRun;
+            return Event::LongRun;
+        }
+        if (found < 0)
+            break;
+        if (next + 1 < mp_text->size() && opensDeclaration(mp_text->at(next + 1).unicode())) {
+            m_position = next;
             return Event::Declaration;
         }
-        // Without a branch on where the '<' fall, which no predictor could follow.
-        const int last = i + (31 - __builtin_clz(opens | 1)) / 2;
-        tag = opens ? last : tag;
-        if (i + 8 - tag >= kLongRun) {
-            m_tag = tag;
-            m_position = i + 8;
-            return Event::LongRun;
-        }
-    }
-#endif
-    for (; i < limit; ++i) {
-        if (text[i] == '<') {
-            if (i + 1 < size && opensDeclaration(text[i + 1])) {
-                m_position = i;
-                return Event::Declaration;
-            }
-            tag = i;
-        } else if (i + 1 - tag >= kLongRun) {
-            m_tag = tag;
-            m_position = i + 1;
-            return Event::LongRun;
-        }
+        tag = next;
+        i = next + 1;
     }
     m_tag = tag;
-    m_position = i;
+    m_position = limit;
     return Event::None;
 }
 

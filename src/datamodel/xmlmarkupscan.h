@@ -10,8 +10,10 @@
 //   inside the declaration, before it reports it;
 // - a start tag with more than CJIntent::kMaxXmlAttributes attributes: the reader
 //   compares every attribute of a tag with every earlier one when the tag ends.
-// The walk looks at every character once, eight at a time, and stops only at the
-// rare markup that needs a closer look, so it costs little beside the reader.
+// The walk goes from one '<' to the next and stops only at the rare markup that needs
+// a closer look, so it costs little beside the reader: a comment, instruction or CDATA
+// section is searched for its end, and a tag followed by a long run without '<' is looked
+// over once more from its start for its attributes.
 class CXmlMarkupScan
 {
 public:
