@@ -56,8 +56,15 @@ public:
     static constexpr qint64 kMaxTreeBytes = qint64(1280) * 1024 * 1024;
     // A reply's tag carries at most this many attributes (namespace declarations
     // count as attributes); a tag with more makes the reply unreadable, since the
-    // XML reader's time grows with the square of a tag's attributes.
-    static constexpr int kMaxXmlAttributes = 1000;
+    // XML reader compares each attribute of a tag with every earlier one. The engine's
+    // tags carry a handful.
+    static constexpr int kMaxXmlAttributes = 64;
+    // At most this many namespace declarations are in scope of an element; more make the
+    // reply unreadable, since the XML reader looks up every element's and attribute's
+    // prefix among them one by one. The engine declares none.
+    static constexpr int kMaxXmlNamespaces = 16;
+    // The generic reader is given a text in pieces of this many characters.
+    static constexpr int kXmlReadPieceChars = 64 * 1024;
 
     CJIntent();
     explicit CJIntent(const QString &className);

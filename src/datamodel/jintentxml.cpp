@@ -1,5 +1,6 @@
 #include "datamodel/jintent.h"
 #include "datamodel/xmlmarkupscan.h"
+#include "datamodel/xmltreebudget.h"
 #include "datamodel/xmlwritebudget.h"
 
 #include <QFile>
@@ -49,10 +50,11 @@ class CJIntent::ReadContext
 {
 public:
     explicit ReadContext(const QString *source = nullptr, qint64 maxTreeBytes = CJIntent::kMaxTreeBytes)
-        : mp_source(source), m_scan(source), m_maxTreeBytes(maxTreeBytes), m_treeBytesLeft(maxTreeBytes)
+        : mp_source(source), m_scan(source), m_budget(maxTreeBytes)
     {
     }
 
+    // A name is kept once, and charged to the tree once.
     QString name(const QStringRef &name)
     {
         const uint h = qHash(name);
@@ -60,6 +62,7 @@ public:
             if (it.value() == name)
                 return it.value();
         }
+        m_budget.charge(k_sharedNameBytes + stringBytes(name.size()));
         return m_names.insert(h, ownCopy(name)).value();
     }
 
@@ -69,6 +72,7 @@ public:
         auto it = m_attributeKeys.constFind(shared);
         if (it != m_attributeKeys.constEnd())
             return it.value();
+        m_budget.charge(k_sharedNameBytes + stringBytes(shared.size() + kAttrSuffix.size()));
         return m_attributeKeys.insert(shared, shared + kAttrSuffix).value();
     }
 
@@ -91,8 +95,24 @@ public:
         }
     }
 
+    // The reader looks up the prefix of every element and attribute among the namespace
+    // declarations in scope, one by one: the element the reader stands on adds its own,
+    // and is refused once more than the bound are in scope. Returns how many it declares.
+    int enterScope(QXmlStreamReader &reader)
+    {
+        const int declared = reader.namespaceDeclarations().size();
+        m_namespacesInScope += declared;
+        if (m_namespacesInScope > kMaxXmlNamespaces)
+            reader.raiseError(QStringLiteral("More than %1 namespace declarations are in scope.")
+                                  .arg(kMaxXmlNamespaces));
+        return declared;
+    }
+    void leaveScope(int declared) { m_namespacesInScope -= declared; }
+
     // Counts one finished element against what the tree may cost; false once it costs more.
-    bool charge(const QXmlStreamAttributes &attributes, const QString &storedText, bool isIntent)
+    // valueKeyChars: the length of the key an element's own text beside attributes gets.
+    bool charge(const QXmlStreamAttributes &attributes, const QString &storedText, bool isIntent,
+                int valueKeyChars)
     {
         // Measured heap of the tree's parts: a member's hash node, variant and string header;
         // an intent's object, hash, shared-pointer block and its entry as a child.
@@ -103,18 +123,25 @@ public:
             bytes += 2 * qint64(attribute.value().size());
         if (isIntent)
             bytes += k_intentBytes;
-        m_treeBytesLeft -= bytes;
-        return m_treeBytesLeft >= 0;
+        if (valueKeyChars > 0)
+            bytes += stringBytes(valueKeyChars);
+        return m_budget.charge(bytes);
     }
-    qint64 maxTreeBytes() const { return m_maxTreeBytes; }
+    qint64 maxTreeBytes() const { return m_budget.limit(); }
 
 private:
+    // A shared name's hash node and its share of the buckets.
+    static constexpr qint64 k_sharedNameBytes = 48;
+
+    // A string's heap block of that many characters: header, characters, terminator,
+    // rounded up as the allocator does.
+    static qint64 stringBytes(qint64 chars) { return (24 + 2 * (chars + 1) + 8 + 15) / 16 * 16; }
+
     bool feed(QXmlStreamReader &reader)
     {
         if (!mp_source)
             return false;
-        const int kPiece = 64 * 1024;
-        int length = qMin(kPiece, mp_source->size() - m_position);
+        int length = qMin(kXmlReadPieceChars, mp_source->size() - m_position);
         // Never split a surrogate pair between two pieces.
         if (m_position + length < mp_source->size()
             && mp_source->at(m_position + length - 1).isHighSurrogate())
@@ -132,9 +159,9 @@ private:
 
     const QString *mp_source;
     CXmlMarkupScan m_scan;
-    const qint64 m_maxTreeBytes;
-    qint64 m_treeBytesLeft;
+    CXmlTreeBudget m_budget;
     int m_position = 0;
+    int m_namespacesInScope = 0;
     QMultiHash<uint, QString> m_names;
     QHash<QString, QString> m_attributeKeys;
 };
@@ -229,7 +256,7 @@ bool CJIntent::writeGenericWithin(QXmlStreamWriter &writer, const QString &eleme
     if (!writeAttributesWithin(writer, budget))
         return false;
     if (budget)
-        ++budget->m_depth;
+        budget->enter();
     for (auto it = m_members.constBegin(); it != m_members.constEnd(); ++it) {
         const QString &key = it.key();
         if (isBookkeepingKey(key) || key.contains(kAttrSuffix))
@@ -301,7 +328,7 @@ bool CJIntent::writeGenericWithin(QXmlStreamWriter &writer, const QString &eleme
             return false;
     }
     if (budget) {
-        --budget->m_depth;
+        budget->leave();
         if (!budget->allows(budget->tagSize(name)))
             return false;
     }
@@ -386,6 +413,7 @@ JSharedPtr CJIntent::readGenericAt(QXmlStreamReader &reader, QString name, const
     }
 
     const QXmlStreamAttributes attributes = reader.attributes();
+    const int declared = context.enterScope(reader);
     QString text;
     JSharedPtr result;
     bool ended = false;
@@ -417,10 +445,15 @@ JSharedPtr CJIntent::readGenericAt(QXmlStreamReader &reader, QString name, const
         if (reader.hasError())
             break;
     }
-    // A leaf keeps its text; an element with children keeps it only beside attributes.
+    context.leaveScope(declared);
+    const QString memberName =
+        (prefixedKeys && !ownPrefix.isEmpty()) ? ownPrefix + QLatin1Char(':') + name : name;
+    // A leaf keeps its text; an element with children keeps it only beside attributes, under
+    // a key of its own.
     const bool textStored = !result || !attributes.isEmpty();
+    const int valueKeyChars = !attributes.isEmpty() && !text.isEmpty() ? memberName.size() + kValueSuffix.size() : 0;
     if (!reader.hasError() && ended
-        && !context.charge(attributes, textStored ? text : QString(), result || !attributes.isEmpty())) {
+        && !context.charge(attributes, textStored ? text : QString(), result || !attributes.isEmpty(), valueKeyChars)) {
         reader.raiseError(QStringLiteral("The elements would take more than %1 MB of memory.")
                               .arg(context.maxTreeBytes() / (1024 * 1024)));
     }
@@ -430,8 +463,6 @@ JSharedPtr CJIntent::readGenericAt(QXmlStreamReader &reader, QString name, const
         return result;
     }
 
-    const QString memberName =
-        (prefixedKeys && !ownPrefix.isEmpty()) ? ownPrefix + QLatin1Char(':') + name : name;
     if (!attributes.isEmpty()) {
         if (!result)
             result = JSharedPtr::create(memberName);

@@ -71,9 +71,12 @@ public:
         return 4 + name.size() + escapedSize(value, true);
     }
 
-    int m_depth = 0;
+    // Into and out of an element's content: its tags are indented one level further.
+    void enter() { ++m_depth; }
+    void leave() { --m_depth; }
 
 private:
+    int m_depth = 0;
     const QString &m_text;
     const qint64 m_maxChars;
     bool m_fits = true;

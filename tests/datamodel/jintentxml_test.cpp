@@ -6,9 +6,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -156,7 +158,8 @@ TEST(JIntentXmlWriter, PiecesArePricedAtWhatTheWriterMakesOfThem)
             for (int i = 0; i < depth; ++i)
                 writer.writeStartElement(QStringLiteral("p"));
             CXmlWriteBudget budget(written, 0);
-            budget.m_depth = depth;
+            for (int i = 0; i < depth; ++i)
+                budget.enter();
             if (row.piece == EndTag) {
                 writer.writeStartElement(name);
                 writer.writeTextElement(QStringLiteral("c"), QStringLiteral("x"));
@@ -538,11 +541,11 @@ QString fillTo(int position)
 }
 
 // Where a document's text is handed to the reader in pieces.
-constexpr int kPiece = 64 * 1024;
+constexpr int kPiece = CJIntent::kXmlReadPieceChars;
 
-QString refusedLines(const char *reason, int lines)
+QString refusedLines(const QString &reason, int lines)
 {
-    return QStringLiteral("Error message during xml reading is : %1 \n").arg(QLatin1String(reason)).repeated(lines);
+    return QStringLiteral("Error message during xml reading is : %1 \n").arg(reason).repeated(lines);
 }
 
 TEST(JIntentXmlReader, DocumentTypeDeclarationIsRefusedBeforeItsEntitiesAreUsed)
@@ -620,7 +623,7 @@ TEST(JIntentXmlReader, TagsCarryAtMostTheBoundOfAttributes)
         QString printed;
         const JSharedPtr tree = read(row.xml, &printed);
         EXPECT_EQ(tree.isNull(), row.lines > 0);
-        EXPECT_EQ(printed.toStdString(), refusedLines("A tag carries more than 1000 attributes.", row.lines).toStdString());
+        EXPECT_EQ(printed.toStdString(), refusedLines(QStringLiteral("A tag carries more than %1 attributes.").arg(bound), row.lines).toStdString());
     }
 
     // Every attribute up to the bound becomes a member of its own.
@@ -628,13 +631,101 @@ TEST(JIntentXmlReader, TagsCarryAtMostTheBoundOfAttributes)
     ASSERT_FALSE(tree.isNull());
     EXPECT_EQ(tree->keys().size(), bound + 1);
     bool found = false;
-    EXPECT_EQ(tree->getString("a999__attr", found), "v");
+    EXPECT_EQ(tree->getString(QStringLiteral("a%1__attr").arg(bound - 1), found), "v");
     const JSharedPtr across = read(fullAcross);
     ASSERT_FALSE(across.isNull());
     const JSharedPtr b = across->getIntent("b", found);
     ASSERT_FALSE(b.isNull());
     EXPECT_EQ(b->keys().size(), bound);
     EXPECT_EQ(across->getString("t", found).size(), fullAcross.indexOf("</t>") - 9);
+}
+
+// The declarations xmlns:p<first>="urn:<first>" ... of one tag.
+QString declarations(int count, int first = 0)
+{
+    QString text;
+    for (int i = first; i < first + count; ++i)
+        text += QStringLiteral(" xmlns:p%1=\"urn:%1\"").arg(i);
+    return text;
+}
+
+TEST(JIntentXmlReader, ElementsAreInScopeOfAtMostTheBoundOfNamespaceDeclarations)
+{
+    const int bound = CJIntent::kMaxXmlNamespaces;
+    const int half = bound / 2;
+    const QString markup = "<!--<c" + declarations(bound + 1) + ">--><?pi" + declarations(bound + 1)
+                           + "?><s><![CDATA[<c" + declarations(bound + 1) + ">]]></s><t>xmlns:q=\"urn:q\"</t>";
+    const struct {
+        const char *name;
+        QString xml;
+        int lines; // 0: read; else the levels the refusal ends
+    } rows[] = {
+        {"the bound on the root", "<japi" + declarations(bound) + "><a>1</a></japi>", 0},
+        {"one more on the root", "<japi" + declarations(bound + 1) + "><a>1</a></japi>", 1},
+        {"a default namespace counts", "<japi xmlns=\"urn:j\"" + declarations(bound) + "><a>1</a></japi>", 1},
+        {"the bound over two levels", "<japi" + declarations(half) + "><b" + declarations(bound - half, half)
+                                          + "><a>1</a></b></japi>", 0},
+        {"one more on the third level", "<japi" + declarations(half) + "><b" + declarations(bound - half, half)
+                                            + "><c xmlns:z=\"urn:z\">1</c></b></japi>", 3},
+        {"one more on an empty child", "<japi" + declarations(bound) + "><c xmlns:z=\"urn:z\"/></japi>", 2},
+        // A declaration is in scope of its own element only.
+        {"the bound on every sibling", "<japi><b" + declarations(bound) + ">1</b><b" + declarations(bound)
+                                           + "/><c" + declarations(bound) + "><d>2</d></c></japi>", 0},
+        {"a prefix declared again counts again", "<japi" + declarations(bound) + "><b" + declarations(1)
+                                                     + ">1</b></japi>", 2},
+        {"comments, instructions, CDATA and text declare nothing", "<japi" + declarations(bound) + ">" + markup
+                                                                        + "</japi>", 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QString printed;
+        const JSharedPtr tree = read(row.xml, &printed);
+        EXPECT_EQ(tree.isNull(), row.lines > 0);
+        EXPECT_EQ(printed.toStdString(), refusedLines(QStringLiteral("More than %1 namespace declarations are in scope.").arg(bound), row.lines).toStdString());
+    }
+
+    // Prefixed names within the bound read by their local names, as before.
+    const JSharedPtr tree = read("<japi" + declarations(bound) + "><p0:a p1:k=\"v\">1</p0:a><p15:b>2</p15:b></japi>");
+    EXPECT_EQ(dumpTree(tree), "[japi]\n  a child\n    [a]\n      a__value string=\"1\"\n      k__attr string=\"v\"\n"
+                              "  b string=\"2\"\n");
+}
+
+// What the engine may send reads as the whole text read at once by the reader alone does:
+// the look-ahead and the pieces change nothing.
+TEST(JIntentXmlReader, WellFormedRepliesReadAsTheWholeTextDoes)
+{
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString handful = " a=\"1\" b='2' c=\"x&amp;y\" d=\"\" e=\"" + pair + "\"";
+    const QString markup = "<!--<c" + attributes(CJIntent::kMaxXmlAttributes + 1) + " xmlns:q=\"urn:q\">-->"
+                           + "<?pi <c" + attributes(CJIntent::kMaxXmlAttributes + 1) + "> ?>"
+                           + "<s><![CDATA[<c" + attributes(CJIntent::kMaxXmlAttributes + 1) + " xmlns=\"u\">]]></s>";
+    std::vector<std::pair<std::string, QString>> rows = {
+        {"a handful of attributes on every tag", "<japi" + handful + "><n" + handful + ">1</n><n" + handful
+                                                     + "/></japi>"},
+        {"markup inside comments, instructions and CDATA", "<japi>" + markup.repeated(3) + "</japi>"},
+        {"a prolog", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- c --><?pi x?><japi><a>1</a></japi>"},
+        {"the bound of attributes", "<japi" + attributes(CJIntent::kMaxXmlAttributes, "v") + "/>"},
+    };
+    // A surrogate pair, a tag and a CDATA section at every place around the first two piece ends.
+    for (int end : {kPiece, 2 * kPiece}) {
+        for (int shift = -3; shift <= 3; ++shift) {
+            const std::string at = std::to_string(end) + std::to_string(shift);
+            rows.push_back({"pair at " + at, fillTo(end + shift) + "<p>" + pair.repeated(3) + "</p></japi>"});
+            rows.push_back({"text of pairs across " + at,
+                            "<japi><t>" + pair.repeated((end + shift) / 2) + "</t><u" + handful + "/></japi>"});
+            rows.push_back({"CDATA across " + at, fillTo(end + shift - 5) + "<c><![CDATA[<x a=\"1\">" + pair
+                                                      + "]]></c></japi>"});
+        }
+    }
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.first);
+        QString printed;
+        const JSharedPtr tree = read(row.second, &printed);
+        ASSERT_FALSE(tree.isNull()) << printed.toStdString();
+        EXPECT_EQ(printed, "");
+        QXmlStreamReader whole(row.second);
+        EXPECT_EQ(dumpTree(tree), dumpTree(CJIntent::readXml(whole, true, false)));
+    }
 }
 
 TEST(JIntentXmlReader, FromXmlFile)

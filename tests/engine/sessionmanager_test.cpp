@@ -100,6 +100,8 @@ TEST(LoginReply, DeclarationsAndCrowdedTagsAreUnreadable)
         attributes += " a" + QByteArray::number(i) + "=\"\"";
     const QByteArray crowded = attributes;
     const QByteArray full = attributes.left(attributes.lastIndexOf(' '));
+    const QByteArray crowdedRefusal =
+        "A tag carries more than " + QByteArray::number(CJIntent::kMaxXmlAttributes) + " attributes.";
     const struct {
         const char *name;
         QByteArray reply;
@@ -113,7 +115,7 @@ TEST(LoginReply, DeclarationsAndCrowdedTagsAreUnreadable)
                                 "<sessionId>s-1</sessionId></japi>",
          nullptr, "a&b\u00e9B"},
         {"crowded root", "<japi" + crowded + "><jcode>0</jcode><sessionId>s-1</sessionId></japi>",
-         "A tag carries more than 1000 attributes.", nullptr},
+         crowdedRefusal.constData(), nullptr},
         {"full root", "<japi" + full + "><jcode>0</jcode><jmessage>ok</jmessage><sessionId>s-1</sessionId></japi>",
          nullptr, "ok"},
     };

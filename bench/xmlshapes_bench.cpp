@@ -1,0 +1,210 @@
+// The costliest shapes a reply can take, read by CJIntent::fromXmlString beside a getnodes
+// listing of nodes of the same size: namespace declarations in scope of many elements,
+// crowded tags, tiny elements of distinct names, tiny nested elements. Each case reports
+// x_listing, its time as a multiple of the listing's, measured in the same run (the listing
+// is read first, its best of five taken), and whether the reply was read or refused.
+// Sizes: 1 MB and 16 MiB (--benchmark_filter=/16 for the larger alone).
+
+#include "datamodel/jintent.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QMap>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <malloc.h>
+#include <unistd.h>
+
+#include "getnodesreply.h"
+
+namespace {
+
+const int kOneMB = 1000 * 1000;
+const int kSixteenMiB = 16 * 1024 * 1024;
+
+// The declarations " xmlns:p0="urn:0" ..." of one tag.
+QString declarations(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral(" xmlns:p%1=\"urn:%1\"").arg(i);
+    return text;
+}
+
+// The attributes " a0="" ..." of one tag.
+QString attributes(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral(" a%1=\"\"").arg(i);
+    return text;
+}
+
+// Opening tags, then the body repeated to the size, then the closing tags.
+QString filled(const QString &open, const std::function<QString(int)> &body, const QString &close, int size)
+{
+    QString text;
+    text.reserve(size + 1024);
+    text += open;
+    for (int i = 0; text.size() + close.size() < size; ++i)
+        text += body(i);
+    text += close;
+    return text;
+}
+
+QString nestedDeclarations(int levels, int perLevel, int size)
+{
+    QString open;
+    QString close;
+    for (int i = 0; i < levels; ++i) {
+        open += QStringLiteral("<d") + QString::number(i) + declarations(perLevel) + QLatin1Char('>');
+        close.prepend(QStringLiteral("</d") + QString::number(i) + QLatin1Char('>'));
+    }
+    return filled(QStringLiteral("<japi>") + open, [](int) { return QStringLiteral("<a/>"); },
+                  close + QStringLiteral("</japi>"), size);
+}
+
+QString crowdedTags(int perTag, int size)
+{
+    const QString tag = QStringLiteral("<b") + attributes(perTag) + QStringLiteral("/>");
+    return filled(QStringLiteral("<japi>"), [&](int) { return tag; }, QStringLiteral("</japi>"), size);
+}
+
+QString distinctLeaves(const QString &text, int size)
+{
+    return filled(QStringLiteral("<japi>"),
+                  [&](int i) {
+                      const QString name = QStringLiteral("e") + QString::number(i, 36);
+                      return QLatin1Char('<') + name + QLatin1Char('>') + text + QStringLiteral("</") + name
+                             + QLatin1Char('>');
+                  },
+                  QStringLiteral("</japi>"), size);
+}
+
+QString listing(int size)
+{
+    // About 565 characters a node.
+    QString text = makeGetNodesReply(size / 565);
+    return text;
+}
+
+struct CShape
+{
+    const char *name;
+    std::function<QString(int)> make;
+};
+
+const CShape k_shapes[] = {
+    {"Listing", listing},
+    {"OneTagOf1000Declarations", [](int size) { return nestedDeclarations(1, 1000, size); }},
+    {"FortyLevelsOf1000Declarations", [](int size) { return nestedDeclarations(40, 1000, size); }},
+    {"SixtyFourLevelsOf1000Declarations", [](int size) { return nestedDeclarations(64, 1000, size); }},
+    {"EmptyLeavesWithoutDeclarations", [](int size) { return nestedDeclarations(1, 0, size); }},
+    {"DeclarationsAtTheBound", [](int size) { return nestedDeclarations(1, CJIntent::kMaxXmlNamespaces, size); }},
+    {"DeclarationsAtTheBoundOnEveryTag",
+     [](int size) {
+         const QString tag = QStringLiteral("<b") + declarations(CJIntent::kMaxXmlNamespaces) + QStringLiteral("/>");
+         return filled(QStringLiteral("<japi>"), [&](int) { return tag; }, QStringLiteral("</japi>"), size);
+     }},
+    {"TagsOf1000Attributes", [](int size) { return crowdedTags(1000, size); }},
+    {"TagsAtTheAttributeBound", [](int size) { return crowdedTags(CJIntent::kMaxXmlAttributes, size); }},
+    {"EmptyLeavesOfDistinctNames", [](int size) { return distinctLeaves(QString(), size); }},
+    {"OneCharacterLeavesOfDistinctNames", [](int size) { return distinctLeaves(QStringLiteral("x"), size); }},
+    {"TinyNestedElements",
+     [](int size) {
+         return filled(QStringLiteral("<japi>"), [](int) { return QStringLiteral("<x><y/></x>"); },
+                       QStringLiteral("</japi>"), size);
+     }},
+};
+
+const QString &shapeText(const CShape &shape, int size)
+{
+    static QMap<QString, QString> texts;
+    const QString key = QLatin1String(shape.name) + QLatin1Char('/') + QString::number(size);
+    auto it = texts.find(key);
+    if (it == texts.end())
+        it = texts.insert(key, shape.make(size));
+    return *it;
+}
+
+// One read, the tree freed outside the time; whether the reply was read.
+bool readOnce(const QString &text, qint64 &nanoseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    JSharedPtr tree = CJIntent::fromXmlString(text);
+    nanoseconds = timer.nsecsElapsed();
+    const bool read = !tree.isNull();
+    tree.reset();
+    malloc_trim(0);
+    return read;
+}
+
+double listingSeconds(int size)
+{
+    static QMap<int, double> seconds;
+    if (!seconds.contains(size)) {
+        qint64 best = -1;
+        for (int i = 0; i < 5; ++i) {
+            qint64 ns = 0;
+            readOnce(shapeText(k_shapes[0], size), ns);
+            best = best < 0 ? ns : qMin(best, ns);
+        }
+        seconds.insert(size, double(best) / 1e9);
+    }
+    return seconds.value(size);
+}
+
+void BM_Shape(benchmark::State &state, const CShape *shape)
+{
+    const int size = int(state.range(0));
+    const double listing = listingSeconds(size);
+    const QString &text = shapeText(*shape, size);
+    // The refusal lines go to standard output; keep the report readable.
+    std::fflush(stdout);
+    const int savedOut = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    qint64 total = 0;
+    bool read = false;
+    for (auto _ : state) {
+        qint64 ns = 0;
+        read = readOnce(text, ns);
+        state.SetIterationTime(double(ns) / 1e9);
+        total += ns;
+    }
+    std::fflush(stdout);
+    dup2(savedOut, STDOUT_FILENO);
+    close(savedOut);
+    close(null);
+    const double seconds = double(total) / 1e9 / double(state.iterations());
+    state.counters["x_listing"] = seconds / listing;
+    state.counters["read"] = read ? 1 : 0;
+    state.counters["doc_MB"] = double(text.size()) / 1e6;
+    state.SetBytesProcessed(int64_t(text.size()) * int64_t(state.iterations()));
+}
+
+void registerShapes()
+{
+    for (const CShape &shape : k_shapes) {
+        benchmark::RegisterBenchmark(shape.name, BM_Shape, &shape)
+            ->Arg(kOneMB)
+            ->Arg(kSixteenMiB)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    registerShapes();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
