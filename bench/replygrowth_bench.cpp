@@ -15,18 +15,17 @@
 #include <QTemporaryDir>
 
 #include "datamodel/jintent.h"
-#include "engine/httpconnection.h"
+#include "datamodel/limits.h"
 #include "engine/logmask.h"
 #include "runtime/logger.h"
 
-using TarvoBinary::CHttpConnection;
 using TarvoBinary::CLogMask;
 
 namespace {
 
 const int k_megabyte = 1 << 20;
 // A little below the limit, so that the request's heading and the JSON frame still fit.
-const int k_nearLimit = int(CHttpConnection::k_replyLimitBytes) - 4096;
+const int k_nearLimit = int(TarvoLimits::k_replyBytes) - 4096;
 
 // A short member name for each count: letters, as few as the count allows.
 QByteArray shortName(int i)

@@ -103,14 +103,14 @@ const CShape k_shapes[] = {
     {"FortyLevelsOf1000Declarations", [](int size) { return nestedDeclarations(40, 1000, size); }},
     {"SixtyFourLevelsOf1000Declarations", [](int size) { return nestedDeclarations(64, 1000, size); }},
     {"EmptyLeavesWithoutDeclarations", [](int size) { return nestedDeclarations(1, 0, size); }},
-    {"DeclarationsAtTheBound", [](int size) { return nestedDeclarations(1, CJIntent::kMaxXmlNamespaces, size); }},
+    {"DeclarationsAtTheBound", [](int size) { return nestedDeclarations(1, TarvoLimits::k_xmlNamespaces, size); }},
     {"DeclarationsAtTheBoundOnEveryTag",
      [](int size) {
-         const QString tag = QStringLiteral("<b") + declarations(CJIntent::kMaxXmlNamespaces) + QStringLiteral("/>");
+         const QString tag = QStringLiteral("<b") + declarations(TarvoLimits::k_xmlNamespaces) + QStringLiteral("/>");
          return filled(QStringLiteral("<japi>"), [&](int) { return tag; }, QStringLiteral("</japi>"), size);
      }},
     {"TagsOf1000Attributes", [](int size) { return crowdedTags(1000, size); }},
-    {"TagsAtTheAttributeBound", [](int size) { return crowdedTags(CJIntent::kMaxXmlAttributes, size); }},
+    {"TagsAtTheAttributeBound", [](int size) { return crowdedTags(TarvoLimits::k_xmlAttributes, size); }},
     {"EmptyLeavesOfDistinctNames", [](int size) { return distinctLeaves(QString(), size); }},
     {"OneCharacterLeavesOfDistinctNames", [](int size) { return distinctLeaves(QStringLiteral("x"), size); }},
     {"TinyNestedElements",

@@ -8,6 +8,8 @@
 
 #include "commands/basewithstatuscmd.h"
 #include "commands/getnodesrecords.h"
+#include "datamodel/budget.h"
+#include "datamodel/limits.h"
 
 namespace TarvoBinary {
 
@@ -42,12 +44,10 @@ public:
     bool m_detailsRequested = false;
     QList<CNodeInfo> m_nodes;
 
-    // The XML text kept of a node, and loaded by the printer, is made only within these
-    // bounds, the second for all the command's kept texts together (as many bytes as the
-    // reply limit): past them the node prints without rows.
-    static constexpr qint64 k_keptXmlMaxChars = qint64(128) << 20;
-    int m_nodeXmlMaxChars = CJIntent::kMaxWrittenBackChars;
-    qint64 m_keptXmlCharsLeft = k_keptXmlMaxChars;
+    // The XML text kept of a node, and loaded by the printer, is made only within the bound
+    // on a part written back and what all the command's kept texts have left: past them the
+    // node prints without rows.
+    TarvoLimits::CBudget m_keptXml{TarvoLimits::g_keptXmlChars.value()};
 
 private:
     CNodeInfo readNode(const JSharedPtr &node);

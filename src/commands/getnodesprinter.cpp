@@ -225,7 +225,7 @@ void CGetNodesCmd::printDetailRows(const QVector<CDetailElement> &elements, int 
 void CGetNodesCmd::printNodeDetails(const QString &nodeXml)
 {
     // A document takes many times its text: none is made of more than the reader keeps.
-    if (nodeXml.size() > m_nodeXmlMaxChars)
+    if (nodeXml.size() > TarvoLimits::g_writtenBackChars.value())
         return;
     QDomDocument document;
     // Without namespace processing; white-space-only text makes no node.

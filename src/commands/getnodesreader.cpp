@@ -256,8 +256,8 @@ CNodeInfo CGetNodesCmd::readNode(const JSharedPtr &node)
     if (!info.m_detailsKept) {
         info.m_details.clear();
         bool fits = false;
-        info.m_xml = node->toXmlStringWithin(int(qMin<qint64>(m_nodeXmlMaxChars, m_keptXmlCharsLeft)), fits);
-        m_keptXmlCharsLeft -= info.m_xml.size();
+        info.m_xml = node->toXmlStringWithin(qMin(TarvoLimits::g_writtenBackChars.value(), m_keptXml.left()), fits);
+        m_keptXml.charge(info.m_xml.size());
     }
     return info;
 }

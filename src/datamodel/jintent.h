@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "datamodel/limits.h"
+
 #include <string>
 
 class QIODevice;
@@ -47,22 +49,6 @@ public:
     static constexpr double kMissingDouble = -65335.0;
     static constexpr qlonglong kMissingIntListItem = -32768;
 
-    // The readers follow at most this many nested elements; deeper input is
-    // treated as unreadable, since each level costs a stack frame.
-    static constexpr int kMaxXmlDepth = 2000;
-    // What the generic reader lets a tree cost, by its own estimate of the heap the elements
-    // take: a reply of tiny nested elements costs fifty times its text as a tree, so at the
-    // reply limit it would outgrow memory. Realistic replies cost about seven times their text.
-    static constexpr qint64 kMaxTreeBytes = qint64(1280) * 1024 * 1024;
-    // A reply's tag carries at most this many attributes (namespace declarations
-    // count as attributes); a tag with more makes the reply unreadable, since the
-    // XML reader compares each attribute of a tag with every earlier one. The engine's
-    // tags carry a handful.
-    static constexpr int kMaxXmlAttributes = 64;
-    // At most this many namespace declarations are in scope of an element; more make the
-    // reply unreadable, since the XML reader looks up every element's and attribute's
-    // prefix among them one by one. The engine declares none.
-    static constexpr int kMaxXmlNamespaces = 16;
     // The generic reader is given a text in pieces of this many characters.
     static constexpr int kXmlReadPieceChars = 64 * 1024;
 
@@ -160,14 +146,10 @@ public:
     // The generic form, made only while it stays within maxChars characters; past them
     // nothing is kept (empty, fits false). A reply part written back grows many times its
     // size on the wire: "&quot;" for each '"', a line feed and two blanks a level.
-    QString toXmlStringWithin(int maxChars, bool &fits) const;
-    // The most a reply part written back for the log or a printer may take.
-    static constexpr int kMaxWrittenBackChars = 4 << 20;
-    // The most a request that carries reply parts (a baseline's id) may take as text.
-    static constexpr int kMaxRequestChars = 128 << 20;
+    QString toXmlStringWithin(qint64 maxChars, bool &fits) const;
     void writeGenericXml(QXmlStreamWriter &writer, const QString &elementName) const;
     void writeAttributes(QXmlStreamWriter &writer) const;
-    static JSharedPtr fromXmlString(const QString &xml, qint64 maxTreeBytes = kMaxTreeBytes);
+    static JSharedPtr fromXmlString(const QString &xml, qint64 maxTreeBytes = TarvoLimits::g_treeBytes.value());
     static JSharedPtr fromXmlFile(const QString &path, bool prefixedKeys = false);
     static JSharedPtr readXml(QXmlStreamReader &reader, bool generic, bool prefixedKeys);
     static JSharedPtr readGenericElement(QXmlStreamReader &reader, QString name, JSharedPtr parent,

@@ -1,4 +1,5 @@
 #include "datamodel/jintent.h"
+#include "datamodel/limits.h"
 
 #include <json/json.h>
 
@@ -9,11 +10,6 @@
 
 namespace {
 
-// A status reply holds a few dozen values. Each value read costs a few hundred bytes (the
-// library's node, an intent or a list entry) whatever its text, so a reply of one-byte values
-// would grow a hundredfold: one with more values than this is no status and reads as null.
-const qsizetype k_jsonValueLimit = 100000;
-
 // At most how many values the text makes: every value but the first stands after a "[", a
 // "{" or a ",", also counted where they stand in strings or comments.
 bool holdsTooManyValues(const char *data, qsizetype size)
@@ -21,7 +17,7 @@ bool holdsTooManyValues(const char *data, qsizetype size)
     qsizetype values = 1;
     for (const char *c = data, *end = data + size; c < end; ++c)
         values += *c == ',' || *c == '[' || *c == '{';
-    return values > k_jsonValueLimit;
+    return values > TarvoLimits::k_jsonValues;
 }
 
 bool isAscii(const char *data, qsizetype size)
@@ -33,16 +29,13 @@ bool isAscii(const char *data, qsizetype size)
     return true;
 }
 
-// A text read as UTF-8 that is longer than the longest reply read (256 MiB) holds bytes that
-// were no UTF-8, each now three: its tree would cost about twelve times the reply.
-const qsizetype k_jsonTextLimit = qsizetype(256) << 20;
-
 // The text's tree, or null: for no JSON object with members, for more values than a status
-// holds, and when the library throws (on values it cannot convert, on nesting beyond its
+// holds, for a text longer than any reply read (its tree would cost about twelve times the
+// reply), and when the library throws (on values it cannot convert, on nesting beyond its
 // limit): the reply comes from a peer. The text is let go once it is parsed.
 JSharedPtr readJson(QByteArray text)
 {
-    if (text.isEmpty() || text.size() > k_jsonTextLimit || holdsTooManyValues(text.constData(), text.size()))
+    if (text.isEmpty() || text.size() > TarvoLimits::k_replyBytes || holdsTooManyValues(text.constData(), text.size()))
         return JSharedPtr();
     try {
         Json::Value root;

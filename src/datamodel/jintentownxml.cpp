@@ -1,4 +1,5 @@
 #include "datamodel/jintent.h"
+#include "datamodel/limits.h"
 
 #include <QIODevice>
 #include <QXmlStreamReader>
@@ -159,10 +160,10 @@ namespace {
 
 bool tooDeep(QXmlStreamReader &reader, int depth)
 {
-    if (depth <= CJIntent::kMaxXmlDepth)
+    if (depth <= TarvoLimits::k_xmlDepth)
         return false;
     reader.raiseError(
-        QStringLiteral("Elements are nested deeper than %1 levels.").arg(CJIntent::kMaxXmlDepth));
+        QStringLiteral("Elements are nested deeper than %1 levels.").arg(TarvoLimits::k_xmlDepth));
     return true;
 }
 

@@ -49,7 +49,7 @@ QString boolText(bool v)
 class CJIntent::ReadContext
 {
 public:
-    explicit ReadContext(const QString *source = nullptr, qint64 maxTreeBytes = CJIntent::kMaxTreeBytes)
+    explicit ReadContext(const QString *source = nullptr, qint64 maxTreeBytes = TarvoLimits::g_treeBytes.value())
         : mp_source(source), m_scan(source), m_budget(maxTreeBytes)
     {
     }
@@ -102,9 +102,9 @@ public:
     {
         const int declared = reader.namespaceDeclarations().size();
         m_namespacesInScope += declared;
-        if (m_namespacesInScope > kMaxXmlNamespaces)
+        if (m_namespacesInScope > TarvoLimits::k_xmlNamespaces)
             reader.raiseError(QStringLiteral("More than %1 namespace declarations are in scope.")
-                                  .arg(kMaxXmlNamespaces));
+                                  .arg(TarvoLimits::k_xmlNamespaces));
         return declared;
     }
     void leaveScope(int declared) { m_namespacesInScope -= declared; }
@@ -205,7 +205,7 @@ QString CJIntent::toXmlString(bool generic) const
     return text;
 }
 
-QString CJIntent::toXmlStringWithin(int maxChars, bool &fits) const
+QString CJIntent::toXmlStringWithin(qint64 maxChars, bool &fits) const
 {
     QString text;
     {
@@ -422,9 +422,9 @@ JSharedPtr CJIntent::readGenericAt(QXmlStreamReader &reader, QString name, const
         case QXmlStreamReader::StartElement:
             if (!result)
                 result = JSharedPtr::create(name);
-            if (depth >= kMaxXmlDepth) {
+            if (depth >= TarvoLimits::k_xmlDepth) {
                 reader.raiseError(
-                    QStringLiteral("Elements are nested deeper than %1 levels.").arg(kMaxXmlDepth));
+                    QStringLiteral("Elements are nested deeper than %1 levels.").arg(TarvoLimits::k_xmlDepth));
                 break;
             }
             readGenericAt(reader, context.name(reader.name()), result, error,

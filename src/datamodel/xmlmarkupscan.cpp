@@ -12,7 +12,7 @@ namespace {
 // An attribute takes at least four characters (a="") and no tag holds a '<', so
 // only a tag followed by a run without '<' longer than this can be crowded; and it
 // shows as such well before the walk reaches its first attribute past the bound.
-constexpr int kLongRun = 2 * CJIntent::kMaxXmlAttributes;
+constexpr int kLongRun = 2 * TarvoLimits::k_xmlAttributes;
 
 bool opensDeclaration(ushort next)
 {
@@ -108,9 +108,9 @@ void CXmlMarkupScan::countAttributes(int from)
             return;
         } else if (c == '"' || c == '\'') {
             quote = c;
-        } else if (c == '=' && ++count > CJIntent::kMaxXmlAttributes) {
+        } else if (c == '=' && ++count > TarvoLimits::k_xmlAttributes) {
             stopAt(i, QStringLiteral("A tag carries more than %1 attributes.")
-                          .arg(CJIntent::kMaxXmlAttributes));
+                          .arg(TarvoLimits::k_xmlAttributes));
             return;
         }
     }

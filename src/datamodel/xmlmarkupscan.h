@@ -8,7 +8,7 @@
 // - a document type declaration: the reader expands the references to its
 //   entities with a bound per reference only, and parameter entities already
 //   inside the declaration, before it reports it;
-// - a start tag with more than CJIntent::kMaxXmlAttributes attributes: the reader
+// - a start tag with more than TarvoLimits::k_xmlAttributes attributes: the reader
 //   compares every attribute of a tag with every earlier one when the tag ends.
 // The walk goes from one '<' to the next and stops only at the rare markup that needs
 // a closer look, so it costs little beside the reader: a comment, instruction or CDATA

@@ -9,7 +9,7 @@
 class CXmlWriteBudget
 {
 public:
-    CXmlWriteBudget(const QString &text, int maxChars) : m_text(text), m_maxChars(maxChars) {}
+    CXmlWriteBudget(const QString &text, qint64 maxChars) : m_text(text), m_maxChars(maxChars) {}
 
     bool allows(qint64 chars)
     {

@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
-#include <limits>
 #include <new>
 
+#include "datamodel/limits.h"
 #include "engine/logmask.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
@@ -90,21 +90,6 @@ bool isSameOrigin(const QUrl &origin, const QUrl &target)
 CHttpConnection::HandleFactory CHttpConnection::g_handleFactory = &createEasyHandle;
 bool CHttpConnection::g_verificationFailureShown = false;
 int CHttpConnection::g_stallSeconds = 300;
-// A reply up to the limit is copied as its bytes, as UTF-16 text (one code unit a byte at
-// most) beside a heading, and as a UTF-8 log entry (three bytes a code unit at most, and a
-// line feed every 250 characters); each copy must fit its container, which holds a little
-// under 2 GiB. The largest replies seen (50,000 nodes with details, 73 MB) stay well below.
-static_assert(3 * CHttpConnection::k_replyLimitBytes + CHttpConnection::k_replyLimitBytes / 250 + (1 << 20)
-                  < std::numeric_limits<int>::max(),
-              "a reply at the limit must fit a QByteArray as its UTF-8 log entry");
-static_assert(CHttpConnection::k_replyLimitBytes + (1 << 20) < std::numeric_limits<int>::max() / 2,
-              "a reply at the limit must fit a QString as text");
-// Masked, the text grows where a secret is shorter than its six asterisks: by six characters
-// at most for the six of the shortest secret attribute (key=""), so it at most doubles.
-static_assert(2 * CHttpConnection::k_replyLimitBytes + (1 << 20) <= CLogMask::k_maskedTextLimit,
-              "a reply at the limit is logged masked, never as too large to log");
-qint64 CHttpConnection::g_replyLimitBytes = CHttpConnection::k_replyLimitBytes;
-
 CHttpConnection::CHttpConnection(bool skipTlsVerification, HandleTime handleTime)
     : QObject(nullptr),
       mp_handle(nullptr),
@@ -156,7 +141,7 @@ size_t CHttpConnection::writeToString(void *data, size_t size, size_t count, voi
     const size_t bytes = size * count;
     // A short count makes libcurl end the transfer with a write error. Nothing may be thrown
     // through libcurl's frames, so a failed allocation ends it the same way.
-    if (qint64(sink->buffer->size() - sink->start) + qint64(bytes) > g_replyLimitBytes) {
+    if (qint64(sink->buffer->size() - sink->start) + qint64(bytes) > TarvoLimits::g_replyBytes.value()) {
         sink->tooLarge = true;
         return 0;
     }

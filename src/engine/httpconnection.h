@@ -40,7 +40,7 @@ public:
     int sendGetRequest(const QString &url, const QByteArray &body, QByteArray *response);
 
     // What libcurl's write callback fills: the caller's buffer, where this reply begins in
-    // it, and whether the reply outgrew the limit.
+    // it, and whether the reply outgrew TarvoLimits::g_replyBytes.
     struct CReplySink
     {
         QByteArray *buffer;
@@ -63,10 +63,6 @@ public:
 
     // A transfer that receives nothing for this long is abandoned; tests shorten it.
     static int g_stallSeconds;
-    // A reply longer than this is not read.
-    static constexpr qint64 k_replyLimitBytes = qint64(256) << 20;
-    // The limit in force; tests lower it.
-    static qint64 g_replyLimitBytes;
 
 signals:
     void connectionError(const QString &errorString);

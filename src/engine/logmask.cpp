@@ -9,7 +9,6 @@
 #include "engine/logmaskscan.h"
 #include "engine/logmasktext.h"
 
-#include <limits>
 #include <utility>
 
 namespace TarvoBinary {
@@ -17,10 +16,6 @@ namespace TarvoBinary {
 using namespace LogMask;
 
 const QString CLogMask::g_maskText = QStringLiteral("******");
-int CLogMask::g_maskedTextLimit = CLogMask::k_maskedTextLimit;
-static_assert(3 * qint64(CLogMask::k_maskedTextLimit) + CLogMask::k_maskedTextLimit / 250 + (1 << 20)
-                  < std::numeric_limits<int>::max(),
-              "a masked text at its limit fits a QByteArray as its UTF-8 log entry");
 const char CLogMask::k_tooLargeLine[] = "The body of %1 bytes is too large to log.";
 
 QString CLogMask::maskBody(const QByteArray &body, const QString &prefix)

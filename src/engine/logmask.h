@@ -13,19 +13,13 @@ class CLogMask
 public:
     static const QString g_maskText;
 
-    // The longest masked text. It and its UTF-8 log entry (three bytes a character at most, a
-    // line feed every 250) fit what a QString and a QByteArray hold. A masked body that would
-    // outgrow it is not made: the body is logged as k_tooLargeLine.
-    static constexpr int k_maskedTextLimit = 640 << 20;
-    // The limit in force; tests lower it.
-    static int g_maskedTextLimit;
-    // "%1": the body's bytes.
+    // A masked body that would outgrow TarvoLimits::g_maskedTextChars is not made: the body is
+    // logged as k_tooLargeLine ("%1": the body's bytes).
     static const char k_tooLargeLine[];
 
     // The body read as UTF-8 up to its first zero byte, every secret masked, behind the
     // prefix, which is kept as it is: a log entry's heading costs no copy of a large body.
-    // A body whose masked text would be longer than g_maskedTextLimit gives the prefix and
-    // k_tooLargeLine.
+    // A body whose masked text would be too long gives the prefix and k_tooLargeLine.
     static QString maskBody(const QByteArray &body, const QString &prefix = QString());
     // The session id of "/session/<id>/" (any case) and of "session_id=" masked.
     static QString maskUrl(const QString &text);
@@ -39,7 +33,7 @@ public:
 private:
     // Each pass reads the text from from on and keeps what stands before it. The passes
     // that take the text by value mask it in place when they hold its only reference. A pass
-    // whose result would outgrow g_maskedTextLimit gives a null text.
+    // whose result would outgrow TarvoLimits::g_maskedTextChars gives a null text.
     // The markup pass reads a body's text as it is decoded, a piece at a time.
     class CBodyText;
     static QString maskXml(CBodyText &body, int from);

@@ -3,6 +3,8 @@
 // every tag, so inline.
 #pragma once
 
+#include "datamodel/budget.h"
+#include "datamodel/limits.h"
 #include "engine/logmask.h"
 
 #include <QString>
@@ -17,7 +19,7 @@ namespace LogMask {
 // nowhere else in the text itself, the kept pieces moved forward behind each mask, as long as
 // no mask reaches the part not yet read; from the first one that would, in a copy again. A
 // body of many megabytes is not copied to mask its session id. A mask longer than what it
-// hides makes the copy grow: a text that would outgrow CLogMask::g_maskedTextLimit is not
+// hides makes the copy grow: a text that would outgrow TarvoLimits::g_maskedTextChars is not
 // made, and finished gives a null text, which a body's text, made with room, never is.
 class CMaskedText
 {
@@ -60,12 +62,11 @@ public:
             m_out.append(mp_inPlace, m_written);
             mp_inPlace = nullptr;
         }
-        if (m_tooLarge)
+        if (!m_budget.fits())
             return;
         // The text read so far is no longer than the whole, so this never stops one that fits.
         const qint64 size = qint64(m_out.size()) + (end - m_copied) + maskSize + (m_text.size() - resume);
-        if (size > CLogMask::g_maskedTextLimit) {
-            m_tooLarge = true;
+        if (!m_budget.allows(size)) {
             m_out = QString();
             return;
         }
@@ -91,7 +92,7 @@ public:
     QString finished(int end)
     {
         const qint64 size = qint64(mp_inPlace ? m_written : m_out.size()) + (end - m_copied);
-        if (m_tooLarge || size > CLogMask::g_maskedTextLimit)
+        if (!m_budget.allows(size))
             return QString();
         if (mp_inPlace) {
             if (m_written != m_copied) {
@@ -112,7 +113,7 @@ private:
     const QString &m_text;
     QString m_out;
     int m_copied = 0;
-    bool m_tooLarge = false;
+    TarvoLimits::CBudget m_budget{TarvoLimits::g_maskedTextChars.value()};
     // In place: the text, its characters and how many of them are final.
     QString *mp_own = nullptr;
     QChar *mp_inPlace = nullptr;

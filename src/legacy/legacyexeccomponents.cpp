@@ -3,6 +3,7 @@
 
 #include "legacy/legacycommandoptions.h"
 
+#include "datamodel/limits.h"
 #include "engine/engineaddress.h"
 #include "legacy/legacyexecsay.h"
 #include "messages/textfill.h"
@@ -83,7 +84,7 @@ void CLegacyCommandOptions::configureComponents()
                             + CEngineAddress::segment(m_baselineIds.first())
                             + QStringLiteral("/updatecompcfgdatafrominputfile");
     bool fits = false;
-    const QByteArray body = m_payload->toXmlStringWithin(CJIntent::kMaxRequestChars, fits).toLatin1();
+    const QByteArray body = m_payload->toXmlStringWithin(TarvoLimits::k_requestChars, fits).toLatin1();
     if (!fits) {
         // The baseline's ids come from a reply; one written back past any request's size is
         // not sent, and like a refusal it fails no step.
@@ -145,7 +146,7 @@ bool CLegacyCommandOptions::getUpdateList()
         const JSharedPtr components = node->getIntent(QStringLiteral("components"), found);
         if (components) {
             bool fits = false;
-            const QString componentsXml = components->toXmlStringWithin(CJIntent::kMaxWrittenBackChars, fits);
+            const QString componentsXml = components->toXmlStringWithin(TarvoLimits::g_writtenBackChars.value(), fits);
             const QString line = fits ? QStringLiteral("Node - %1 : Installed components:%2 ")
                                       : QStringLiteral("Node - %1 : Installed components list was too large to log.");
             TARVO_LOG(0, fillPlaceholders(line, {ip, componentsXml}));

@@ -6,6 +6,7 @@
 #include "commands/basewithstatuscmd.h"
 #include "commands/payloadfile.h"
 #include "commands/replytext.h"
+#include "datamodel/limits.h"
 #include "engine/engineaddress.h"
 #include "engine/engineprocess.h"
 #include "legacy/legacyexecsay.h"
@@ -62,7 +63,7 @@ int CLegacyCommandOptions::writePayloadFile(const JSharedPtr &payload, const QSt
     if (payload) {
         CJIntent root;
         root.setIntent(QStringLiteral("japi"), payload);
-        text = root.toXmlStringWithin(CJIntent::kMaxRequestChars, fits).toUtf8();
+        text = root.toXmlStringWithin(TarvoLimits::k_requestChars, fits).toUtf8();
     }
     if (!fits) {
         // Whatever lay there goes all the same, so no older request can be sent again.

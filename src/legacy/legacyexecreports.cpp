@@ -6,6 +6,7 @@
 #include "commands/basewithstatuscmd.h"
 #include "commands/replyentries.h"
 #include "commands/replytext.h"
+#include "datamodel/limits.h"
 #include "legacy/legacyexecsay.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
@@ -178,7 +179,7 @@ void CLegacyCommandOptions::printReportLocations(const QString &kind, const JSha
         if (!entry)
             continue;
         bool fits = false;
-        const QString entryXml = entry->toXmlStringWithin(CJIntent::kMaxWrittenBackChars, fits);
+        const QString entryXml = entry->toXmlStringWithin(TarvoLimits::g_writtenBackChars.value(), fits);
         TARVO_LOG(0, fits ? entryXml
                           : fillPlaceholders(QStringLiteral("%1 report entry was too large to log."), {printedName}));
         const QString location = entry->getString(QStringLiteral("report_location"), found);

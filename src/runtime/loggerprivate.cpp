@@ -1,6 +1,8 @@
 #include "runtime/loggerprivate.h"
 
 #include "buildversion.h"
+#include "datamodel/budget.h"
+#include "datamodel/limits.h"
 #include "runtime/loggerclock.h"
 
 #include <QAbstractEventDispatcher>
@@ -9,7 +11,6 @@
 #include <QThread>
 
 #include <initializer_list>
-#include <limits>
 #include <utility>
 
 #ifdef __SSE2__
@@ -22,7 +23,7 @@
 
 namespace {
 
-const int s_lineWidth = 250;
+const int s_lineWidth = TarvoLimits::k_logLineChars;
 const int s_blockWidth = 100;
 
 // The build identifier of the banner: release, quoted build number, revision, platform.
@@ -121,12 +122,12 @@ class CUtf8Entry
 public:
     explicit CUtf8Entry(qsizetype bytes)
     {
-        m_bytes.resize(int(qMin(qsizetype(CLoggerPrivate::g_entryLimitBytes), bytes)));
+        m_bytes.resize(int(qMin(m_budget.bound(), qint64(bytes))));
         m_at = m_bytes.data();
         m_end = m_at + m_bytes.size();
     }
 
-    bool fits() const { return m_fits; }
+    bool fits() const { return m_budget.fits(); }
 
     void append(QStringView text)
     {
@@ -195,7 +196,7 @@ public:
     // Behind a part, which made room for it.
     void appendLineFeed()
     {
-        if (m_fits)
+        if (m_budget.fits())
             *m_at++ = '\n';
     }
 
@@ -206,32 +207,30 @@ public:
     }
 
 private:
-    // Where a part of the given code units goes: three bytes a code unit at most, and a line
-    // feed after it; null when the entry would outgrow its limit.
+    // Where a part of the given code units goes, with a line feed after it; null when the
+    // entry would outgrow its limit.
     char *roomFor(qsizetype units)
     {
-        const qsizetype bytes = 3 * units + 1;
-        if (!m_fits)
+        const qint64 bytes = TarvoLimits::utf8Bytes(units) + 1;
+        if (!m_budget.fits())
             return nullptr;
         if (m_end - m_at >= bytes)
             return m_at;
-        const qsizetype used = m_at - m_bytes.data();
-        const qsizetype limit = CLoggerPrivate::g_entryLimitBytes;
-        if (bytes > limit - used) {
-            m_fits = false;
+        const qint64 used = m_at - m_bytes.data();
+        if (!m_budget.allows(used + bytes)) {
             m_bytes = QByteArray();
             return nullptr;
         }
-        m_bytes.resize(int(qMin(limit, qMax(used + bytes, 2 * qsizetype(m_bytes.size())))));
+        m_bytes.resize(int(qMin(m_budget.bound(), qMax(used + bytes, 2 * qint64(m_bytes.size())))));
         m_at = m_bytes.data() + used;
         m_end = m_bytes.data() + m_bytes.size();
         return m_at;
     }
 
+    TarvoLimits::CBudget m_budget{TarvoLimits::g_logEntryBytes.value()};
     QByteArray m_bytes;
     char *m_at = nullptr;
     char *m_end = nullptr;
-    bool m_fits = true;
 };
 
 QString tooLargeLine(const QString &message)
@@ -247,12 +246,12 @@ QByteArray entryOrNull(std::initializer_list<QStringView> header, const QString 
     qsizetype headerUnits = 0;
     for (QStringView part : header)
         headerUnits += part.size();
-    // Room for the header at three bytes a code unit, for the message as if it were all ASCII
-    // (a byte a code unit, a line feed a piece: a line takes one piece and one more for each
-    // width code units), and for one piece more at three bytes a code unit, so that an ASCII
-    // message never makes the buffer grow.
+    // Room for the header in UTF-8, for the message as if it were all ASCII (a byte a code
+    // unit, a line feed a piece: a line takes one piece and one more for each width code
+    // units), and for one piece more in UTF-8, so that an ASCII message never makes the buffer
+    // grow.
     const qsizetype size = message.size();
-    CUtf8Entry entry(3 * headerUnits + size + size / width + 1 + 3 * width + 1);
+    CUtf8Entry entry(TarvoLimits::utf8Bytes(headerUnits) + size + size / width + 1 + TarvoLimits::utf8Bytes(width) + 1);
     for (QStringView part : header)
         entry.append(part);
     forEachPiece(message, width, [&](QStringView piece, bool ascii) {
@@ -289,7 +288,6 @@ void writeText(QFile *file, const QString &text)
 
 } // namespace
 
-int CLoggerPrivate::g_entryLimitBytes = std::numeric_limits<int>::max() - 64;
 const char CLoggerPrivate::k_tooLargeLine[] = "The message of %1 characters is too large to log.";
 
 CLoggerPrivate::CLoggerPrivate() = default;
@@ -483,11 +481,11 @@ void CLoggerPrivate::writeTableEntry(QFile *file, const QString &type, const QDa
     column0 += wrapText(formatTime(time), w0, true);
     column0 += wrapText(fileDetail, w0, true);
     column0 += wrapText(threadDetail, w0, true);
-    // Every row, and the closing one, as wide as both boxed columns, three bytes a character
-    // at most; a line of the message takes a row and one more for each piece of the column.
+    // Every row, and the closing one, as wide as both boxed columns; a line of the message
+    // takes a row and one more for each piece of the column.
     const qint64 pieces = message.size() / qMax(1, w1 - 4) + message.count(QLatin1Char('\n')) + 1;
-    const qint64 rowBytes = 3 * (qint64(qMax(1, w0 - 4)) + qMax(1, w1 - 4) + 9);
-    const bool fits = (qMax<qint64>(column0.size(), pieces) + 1) * rowBytes <= g_entryLimitBytes;
+    const qint64 rowBytes = TarvoLimits::utf8Bytes(qint64(qMax(1, w0 - 4)) + qMax(1, w1 - 4) + 9);
+    const bool fits = (qMax<qint64>(column0.size(), pieces) + 1) * rowBytes <= TarvoLimits::g_logEntryBytes.value();
     const QStringList column1 = wrapText(fits ? message : tooLargeLine(message), w1, true);
     const QString blank0 = wrapText(QString(), w0, true).constFirst();
     const QString blank1 = wrapText(QString(), w1, true).constFirst();

@@ -23,9 +23,8 @@ public:
     bool writesThreadDetail() const;
 
     static QStringList wrapText(QString text, int width, bool boxed);
-    // The most bytes an entry may take, what a QByteArray holds; tests lower it. A message
-    // whose entry would take more is written as k_tooLargeLine ("%1": its characters).
-    static int g_entryLimitBytes;
+    // A message whose entry would take more than TarvoLimits::g_logEntryBytes is written as
+    // k_tooLargeLine ("%1": its characters).
     static const char k_tooLargeLine[];
     // Opens a log file for appending: created 0600, a link or anything but a regular file
     // in its place is refused. Null when it cannot be opened.

@@ -528,41 +528,46 @@ TEST(GetNodesReader, KeptTextPastItsBoundsPrintsTheNumberedLineAlone)
         bool rows;
     } rows[] = {
         {"quotes within the bounds", quotes, 20000, 20000, true},
-        {"quotes past the node's bound", quotes, 10000, CGetNodesCmd::k_keptXmlMaxChars, false},
+        {"quotes past the node's bound", quotes, 10000, TarvoLimits::k_keptXmlChars, false},
         {"quotes past what is left of all kept texts", quotes, 20000, 10000, false},
-        {"deep nesting within the bounds", deep, CJIntent::kMaxWrittenBackChars, CGetNodesCmd::k_keptXmlMaxChars, true},
-        {"deep nesting past the node's bound", deep, 80000, CGetNodesCmd::k_keptXmlMaxChars, false},
+        {"deep nesting within the bounds", deep, TarvoLimits::k_writtenBackChars, TarvoLimits::k_keptXmlChars, true},
+        {"deep nesting past the node's bound", deep, 80000, TarvoLimits::k_keptXmlChars, false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        CGetNodesCmd unbounded;
-        unbounded.m_nodeXmlMaxChars = std::numeric_limits<int>::max();
-        const QString whole = printedReply(unbounded, row.nodeXml);
+        QString whole;
+        {
+            const TarvoLimits::CLimitOverride unbounded(TarvoLimits::g_writtenBackChars, std::numeric_limits<int>::max());
+            CGetNodesCmd command;
+            whole = printedReply(command, row.nodeXml);
+        }
         const QString firstLine = whole.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n');
         ASSERT_GT(whole.size(), firstLine.size());
+        const TarvoLimits::CLimitOverride nodeBound(TarvoLimits::g_writtenBackChars, row.nodeBound);
+        const TarvoLimits::CLimitOverride keptBound(TarvoLimits::g_keptXmlChars, row.keptLeft);
         CGetNodesCmd command;
-        command.m_nodeXmlMaxChars = row.nodeBound;
-        command.m_keptXmlCharsLeft = row.keptLeft;
         const QString printed = printedReply(command, row.nodeXml);
         ASSERT_EQ(command.m_nodes.size(), 1);
         EXPECT_FALSE(command.m_nodes.at(0).m_detailsKept);
         EXPECT_EQ(command.m_nodes.at(0).m_xml.isEmpty(), !row.rows);
         EXPECT_EQ(printed, row.rows ? whole : firstLine);
-        EXPECT_EQ(command.m_keptXmlCharsLeft, row.keptLeft - command.m_nodes.at(0).m_xml.size());
+        EXPECT_EQ(command.m_keptXml.left(), row.keptLeft - command.m_nodes.at(0).m_xml.size());
     }
 
     // All kept texts share one bound: the second node finds it spent.
     const QString second = keptNode(QStringLiteral("s"), QStringLiteral("<u>y</u>"));
-    CGetNodesCmd command;
-    command.m_keptXmlCharsLeft = nodeXmlText(quotes).size() + 10;
-    const QString printed = printedReply(command, quotes + second);
-    EXPECT_TRUE(printed.endsWith(QStringLiteral("    U: x\n2. s\n"))) << printed.toStdString();
+    {
+        const TarvoLimits::CLimitOverride keptBound(TarvoLimits::g_keptXmlChars, nodeXmlText(quotes).size() + 10);
+        CGetNodesCmd command;
+        const QString printed = printedReply(command, quotes + second);
+        EXPECT_TRUE(printed.endsWith(QStringLiteral("    U: x\n2. s\n"))) << printed.toStdString();
+    }
 
     // Nor does the printer load a text past the node's bound into a document.
     CGetNodesCmd printer;
     const QString nodeText = QStringLiteral("<node><ip>1</ip></node>");
     EXPECT_EQ(captured([&] { printer.printNodeDetails(nodeText); }), QStringLiteral("    IP: 1\n"));
-    printer.m_nodeXmlMaxChars = nodeText.size() - 1;
+    const TarvoLimits::CLimitOverride nodeBound(TarvoLimits::g_writtenBackChars, nodeText.size() - 1);
     EXPECT_EQ(captured([&] { printer.printNodeDetails(nodeText); }), QString());
 }
 

@@ -150,7 +150,7 @@ TEST(JIntentOwnXml, UnreadableDocumentsAreNull)
     EXPECT_TRUE(CJIntent::fromOwnXmlDevice(nullptr).isNull());
 
     QString deep;
-    for (int i = 0; i < CJIntent::kMaxXmlDepth + 1; ++i)
+    for (int i = 0; i < TarvoLimits::k_xmlDepth + 1; ++i)
         deep += "<CJIntent CType=\"x\"><Member Name=\"c\" Type=\"CJIntent\">";
     StdoutCapture capture;
     EXPECT_TRUE(CJIntent::fromOwnXmlString(deep).isNull());

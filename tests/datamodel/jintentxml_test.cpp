@@ -432,10 +432,10 @@ TEST(JIntentXmlReader, BadInputGivesNullWithTheErrorLine)
         {"undeclared prefix", "<japi><p:a>1</p:a></japi>", nullptr, 1},
         {"duplicate attribute", "<japi a=\"1\" a=\"2\"/>", nullptr, 1},
         {"undeclared entity", "<japi>&nope;</japi>", nullptr, 1},
-        {"too deep", nested("<a>", "</a>", CJIntent::kMaxXmlDepth + 1),
+        {"too deep", nested("<a>", "</a>", TarvoLimits::k_xmlDepth + 1),
          "Error message during xml reading is : Elements are nested deeper than 2000 levels. \n",
-         CJIntent::kMaxXmlDepth},
-        {"deep and unclosed", nested("<a>", "", 5000), nullptr, CJIntent::kMaxXmlDepth},
+         TarvoLimits::k_xmlDepth},
+        {"deep and unclosed", nested("<a>", "", 5000), nullptr, TarvoLimits::k_xmlDepth},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -456,7 +456,7 @@ TEST(JIntentXmlReader, BadInputGivesNullWithTheErrorLine)
 TEST(JIntentXmlReader, DepthUpToTheLimitIsRead)
 {
     QString printed;
-    const JSharedPtr tree = read(nested("<a>", "</a>", CJIntent::kMaxXmlDepth), &printed);
+    const JSharedPtr tree = read(nested("<a>", "</a>", TarvoLimits::k_xmlDepth), &printed);
     ASSERT_FALSE(tree.isNull());
     EXPECT_EQ(printed, "");
     JSharedPtr current = tree;
@@ -469,7 +469,7 @@ TEST(JIntentXmlReader, DepthUpToTheLimitIsRead)
             ++depth;
         }
     }
-    EXPECT_EQ(depth, CJIntent::kMaxXmlDepth - 1);
+    EXPECT_EQ(depth, TarvoLimits::k_xmlDepth - 1);
     EXPECT_EQ(current->getString("a", found), "x");
 }
 
@@ -583,7 +583,7 @@ TEST(JIntentXmlReader, DocumentTypeDeclarationIsRefusedBeforeItsEntitiesAreUsed)
 
 TEST(JIntentXmlReader, TagsCarryAtMostTheBoundOfAttributes)
 {
-    const int bound = CJIntent::kMaxXmlAttributes;
+    const int bound = TarvoLimits::k_xmlAttributes;
     const QString crowded = "<b" + attributes(bound + 1) + ">";
     const QString full = "<b" + attributes(bound) + ">";
     // The crowded tag's last '=' as the first character of the second piece, the full
@@ -651,7 +651,7 @@ QString declarations(int count, int first = 0)
 
 TEST(JIntentXmlReader, ElementsAreInScopeOfAtMostTheBoundOfNamespaceDeclarations)
 {
-    const int bound = CJIntent::kMaxXmlNamespaces;
+    const int bound = TarvoLimits::k_xmlNamespaces;
     const int half = bound / 2;
     const QString markup = "<!--<c" + declarations(bound + 1) + ">--><?pi" + declarations(bound + 1)
                            + "?><s><![CDATA[<c" + declarations(bound + 1) + ">]]></s><t>xmlns:q=\"urn:q\"</t>";
@@ -696,15 +696,15 @@ TEST(JIntentXmlReader, WellFormedRepliesReadAsTheWholeTextDoes)
 {
     const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
     const QString handful = " a=\"1\" b='2' c=\"x&amp;y\" d=\"\" e=\"" + pair + "\"";
-    const QString markup = "<!--<c" + attributes(CJIntent::kMaxXmlAttributes + 1) + " xmlns:q=\"urn:q\">-->"
-                           + "<?pi <c" + attributes(CJIntent::kMaxXmlAttributes + 1) + "> ?>"
-                           + "<s><![CDATA[<c" + attributes(CJIntent::kMaxXmlAttributes + 1) + " xmlns=\"u\">]]></s>";
+    const QString markup = "<!--<c" + attributes(TarvoLimits::k_xmlAttributes + 1) + " xmlns:q=\"urn:q\">-->"
+                           + "<?pi <c" + attributes(TarvoLimits::k_xmlAttributes + 1) + "> ?>"
+                           + "<s><![CDATA[<c" + attributes(TarvoLimits::k_xmlAttributes + 1) + " xmlns=\"u\">]]></s>";
     std::vector<std::pair<std::string, QString>> rows = {
         {"a handful of attributes on every tag", "<japi" + handful + "><n" + handful + ">1</n><n" + handful
                                                      + "/></japi>"},
         {"markup inside comments, instructions and CDATA", "<japi>" + markup.repeated(3) + "</japi>"},
         {"a prolog", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- c --><?pi x?><japi><a>1</a></japi>"},
-        {"the bound of attributes", "<japi" + attributes(CJIntent::kMaxXmlAttributes, "v") + "/>"},
+        {"the bound of attributes", "<japi" + attributes(TarvoLimits::k_xmlAttributes, "v") + "/>"},
     };
     // A surrogate pair, a tag and a CDATA section at every place around the first two piece ends.
     for (int end : {kPiece, 2 * kPiece}) {

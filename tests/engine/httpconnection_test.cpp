@@ -11,6 +11,7 @@
 #include "commands/replyentries.h"
 #include "commands/replytext.h"
 #include "datamodel/jintent.h"
+#include "datamodel/limits.h"
 #include "engine/httpconnection.h"
 #include "engine/logmask.h"
 #include "enginetestbed.h"
@@ -186,8 +187,7 @@ TEST(HttpConnectionStall, SilenceEndsTheTransferFlowDoesNot)
 // the caller's buffer, and refuses the chunk that would pass it.
 TEST(HttpConnectionReplyLimit, CallbackTakesChunksUpToTheLimit)
 {
-    const qint64 savedLimit = TarvoBinary::CHttpConnection::g_replyLimitBytes;
-    TarvoBinary::CHttpConnection::g_replyLimitBytes = 10;
+    const TarvoLimits::CLimitOverride lowered(TarvoLimits::g_replyBytes, 10);
     const struct {
         const char *name;
         const char *before; // the caller's buffer before the reply
@@ -215,7 +215,6 @@ TEST(HttpConnectionReplyLimit, CallbackTakesChunksUpToTheLimit)
         EXPECT_EQ(sink.tooLarge, row.tooLarge) << row.name;
         EXPECT_EQ(refused, row.tooLarge) << row.name;
     }
-    TarvoBinary::CHttpConnection::g_replyLimitBytes = savedLimit;
 }
 
 // At the limit in force a reply is read whole and one byte more is refused. A reply of the
@@ -225,8 +224,8 @@ TEST(HttpConnectionReplyLimit, CallbackTakesChunksUpToTheLimit)
 TEST(HttpConnectionReplyLimit, AReplyOfTheLimitsSizeIsReadMaskedAndLoggedWhole)
 {
     using TarvoBinary::CHttpConnection;
-    ASSERT_EQ(CHttpConnection::g_replyLimitBytes, CHttpConnection::k_replyLimitBytes);
-    const qint64 limit = CHttpConnection::k_replyLimitBytes;
+    ASSERT_EQ(TarvoLimits::g_replyBytes.value(), TarvoLimits::k_replyBytes);
+    const qint64 limit = TarvoLimits::k_replyBytes;
     ASSERT_EQ(limit, qint64(256) << 20);
     QByteArray reply;
     {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "datamodel/limits.h"
 #include "engine/logmask.h"
 #include "support/namedrow.h"
 
@@ -323,14 +324,6 @@ QByteArray growingBody(const GrowingBody &shape, int units)
     return shape.head + QByteArray(shape.unit).repeated(units) + shape.tail;
 }
 
-// A lower limit stands in for what the containers hold.
-class MaskedTextLimit
-{
-public:
-    explicit MaskedTextLimit(int limit) { CLogMask::g_maskedTextLimit = limit; }
-    ~MaskedTextLimit() { CLogMask::g_maskedTextLimit = CLogMask::k_maskedTextLimit; }
-};
-
 } // namespace
 
 // A masked body at most doubles, and one that would outgrow the limit, by one character, is
@@ -346,10 +339,10 @@ TEST(LogMaskBodyText, MaskedTextLongerThanItsLimitIsNotMade)
         EXPECT_GT(masked.size(), prefix.size() + body.size());
         EXPECT_LE(masked.size(), prefix.size() + 2 * body.size());
         {
-            const MaskedTextLimit limit(masked.size());
+            const TarvoLimits::CLimitOverride limit(TarvoLimits::g_maskedTextChars, masked.size());
             EXPECT_EQ(CLogMask::maskBody(body, prefix), masked);
         }
-        const MaskedTextLimit limit(masked.size() - 1);
+        const TarvoLimits::CLimitOverride limit(TarvoLimits::g_maskedTextChars, masked.size() - 1);
         EXPECT_EQ(CLogMask::maskBody(body, prefix).toStdString(),
                   (prefix + QStringLiteral("The body of %1 bytes is too large to log.").arg(body.size()))
                       .toStdString());

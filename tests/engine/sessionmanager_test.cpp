@@ -96,12 +96,12 @@ TEST(LoginReply, DeclarationsAndCrowdedTagsAreUnreadable)
 {
     const QByteArray entity(4000, 'x');
     QByteArray attributes;
-    for (int i = 0; i <= CJIntent::kMaxXmlAttributes; ++i)
+    for (int i = 0; i <= TarvoLimits::k_xmlAttributes; ++i)
         attributes += " a" + QByteArray::number(i) + "=\"\"";
     const QByteArray crowded = attributes;
     const QByteArray full = attributes.left(attributes.lastIndexOf(' '));
     const QByteArray crowdedRefusal =
-        "A tag carries more than " + QByteArray::number(CJIntent::kMaxXmlAttributes) + " attributes.";
+        "A tag carries more than " + QByteArray::number(TarvoLimits::k_xmlAttributes) + " attributes.";
     const struct {
         const char *name;
         QByteArray reply;

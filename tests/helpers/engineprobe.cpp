@@ -22,7 +22,9 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 
+#include "datamodel/limits.h"
 #include "engine/httpconnection.h"
 #include "engine/sessionmanager.h"
 #include "runtime/global.h"
@@ -184,6 +186,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
+    std::optional<TarvoLimits::CLimitOverride> replyLimit;
     while (args.size() >= 2 && args.first().startsWith(QLatin1Char('-'))) {
         const QString option = args.takeFirst();
         const QString value = args.takeFirst();
@@ -194,7 +197,7 @@ int main(int argc, char **argv)
         else if (option == QLatin1String("-stall-seconds"))
             CHttpConnection::g_stallSeconds = value.toInt();
         else if (option == QLatin1String("-reply-limit"))
-            CHttpConnection::g_replyLimitBytes = value.toLongLong();
+            replyLimit.emplace(TarvoLimits::g_replyBytes, value.toLongLong());
     }
     if (args.isEmpty() || CGlobal::g_debugLogDir.isEmpty()) {
         std::fprintf(stderr, "usage: tarvo_engine_probe -debuglogdir DIR COMMAND ARGS...\n");

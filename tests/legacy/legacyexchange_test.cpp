@@ -202,7 +202,7 @@ TEST(LegacyExchangePayload, OneWrittenBackPastItsBoundIsNotMade)
     const QString path = dir.filePath(QStringLiteral("payload.xml"));
     CLegacyCommandOptions executor;
     JSharedPtr payload(new CJIntent(QStringLiteral("japi")));
-    payload->setString(QStringLiteral("baseline_id"), QString(CJIntent::kMaxRequestChars / 6 + 1, QLatin1Char('"')));
+    payload->setString(QStringLiteral("baseline_id"), QString(TarvoLimits::k_requestChars / 6 + 1, QLatin1Char('"')));
     QByteArray body("unchanged");
     EXPECT_EQ(executor.writePayloadFile(payload, path, body), 4);
     EXPECT_EQ(body, QByteArray("unchanged"));

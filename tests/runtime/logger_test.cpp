@@ -1,6 +1,8 @@
 #include "runtime/logger.h"
 #include "runtime/loggerprivate.h"
 
+#include "datamodel/limits.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -471,13 +473,12 @@ TEST(LoggerLayoutTest, EntryBeyondItsLimitIsALineSayingSo)
     const QDateTime time(QDate(2026, 12, 21), QTime(18, 35, 18, 42));
     const QString message = QString::fromUtf8("caf\xc3\xa9 ").repeated(2000);
     const QString tooLarge = QStringLiteral("The message of 10000 characters is too large to log.");
-    const int saved = CLoggerPrivate::g_entryLimitBytes;
     QTemporaryDir dir;
     int index = 0;
     for (const int style : {3, 2, 1}) {
         for (const int limit : {200000, 10000}) {
             SCOPED_TRACE(testing::Message() << "style " << style << ", limit " << limit);
-            CLoggerPrivate::g_entryLimitBytes = limit;
+            const TarvoLimits::CLimitOverride lowered(TarvoLimits::g_logEntryBytes, limit);
             const QString path = dir.filePath(QStringLiteral("limit%1.log").arg(index++));
             CLoggerPrivate writer;
             writer.setStyle(style);
@@ -493,7 +494,6 @@ TEST(LoggerLayoutTest, EntryBeyondItsLimitIsALineSayingSo)
             EXPECT_TRUE(written.contains(QStringLiteral("f.cpp:7")));
         }
     }
-    CLoggerPrivate::g_entryLimitBytes = saved;
 }
 
 TEST(LoggerLayoutTest, WrapText)
