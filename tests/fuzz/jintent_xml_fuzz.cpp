@@ -9,10 +9,10 @@
 
 namespace {
 
-// Where the reader is handed a text in pieces (jintentxml.cpp). Inputs are much shorter, so
-// a second read places one input in eight across the first boundary, at a place its bytes
-// choose; that read costs three plain ones under the sanitizers, hence not every input.
-constexpr int kPiece = 64 * 1024;
+// The reader is handed a text in pieces. Inputs are much shorter, so a second read places one
+// input in eight across the first boundary, at a place its bytes choose; that read costs three
+// plain ones under the sanitizers, hence not every input.
+constexpr int kPiece = CJIntent::kXmlReadPieceChars;
 constexpr size_t kAcrossEvery = 8;
 
 // What a reply may start with that must stay at its start: a byte order mark and an XML
