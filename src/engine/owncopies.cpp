@@ -1,44 +1,52 @@
 // Whether a copy of this client other than the calling one runs. The process table decides
 // wherever it can be read: a process is a copy when its program is this client, so neither a
 // wrapper that names the client on its line (timeout, strace, sudo, a site's script that
-// runs the client without exec) nor a viewer of a file so named counts, and a copy started
-// through a link of another name does. Only where the table cannot be read do the process
-// lines decide.
+// runs the client without exec) nor a viewer of a file so named counts, while a copy started
+// through a link of another name, symbolic or hard, or one whose file was renamed aside while
+// it runs does. Only where the table cannot be read do the process lines decide.
 #include "runtime/global.h"
 
 #include <QRegularExpression>
 
 #include "engine/engineprocess.h"
+#include "messages/textfill.h"
 
 namespace TarvoBinary {
 
 namespace {
 
 const char *const k_unreadTableNote =
-    "Could not read the process table in /proc; other copies of tarvo_bin_x64 are counted from their "
-    "process lines.";
+    "Could not read the process table in /proc; other copies of %1 are counted from their process lines.";
+const char *const k_hiddenTableNote =
+    "The process table in /proc hides other users' processes; copies of %1 that other users run are not "
+    "counted.";
 
 // The controller looks before the log file is open; the note then waits for it.
-bool g_unreadTableNoteHeld = false;
+QString g_heldTableNote;
 
-void noteUnreadTable()
+void noteProcessTable(const char *note)
 {
+    const QString text = fillPlaceholders(QLatin1String(note), {QLatin1String(k_clientProgramName)});
     if (CGlobal::g_gLogFilepath.isEmpty()) {
-        g_unreadTableNoteHeld = true;
+        g_heldTableNote = text;
         return;
     }
-    TARVO_LOG(1, QLatin1String(k_unreadTableNote));
+    TARVO_LOG(1, text);
 }
 
 } // namespace
 
-bool CGlobal::isOtherCopyRunning(ProgramCounter otherProcessesOf, ProcessLister listProcesses)
+bool CGlobal::isOtherCopyRunning(ProgramCounter otherProcessesOf, ProcessLister listProcesses,
+                                 HiddenCheck othersHidden)
 {
     const QString name = QLatin1String(k_clientProgramName);
     const int others = otherProcessesOf(name);
-    if (others >= 0)
+    if (others >= 0) {
+        if (othersHidden())
+            noteProcessTable(k_hiddenTableNote);
         return others > 0;
-    noteUnreadTable();
+    }
+    noteProcessTable(k_unreadTableNote);
     QByteArray listing;
     return listProcesses(name, listing) && isOtherCopyListed(listing);
 }
@@ -64,10 +72,11 @@ bool CGlobal::isOtherCopyListed(const QByteArray &listing)
 
 void CGlobal::logHeldProcessTableNote()
 {
-    if (!g_unreadTableNoteHeld)
+    if (g_heldTableNote.isEmpty())
         return;
-    g_unreadTableNoteHeld = false;
-    TARVO_LOG(1, QLatin1String(k_unreadTableNote));
+    const QString text = g_heldTableNote;
+    g_heldTableNote.clear();
+    TARVO_LOG(1, text);
 }
 
 } // namespace TarvoBinary

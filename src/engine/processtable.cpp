@@ -2,54 +2,103 @@
 // whatever its command line says and whatever it was started through.
 #include "runtime/global.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace TarvoBinary {
 
 namespace {
 
-QByteArray readProcFile(const QString &path, qint64 most)
+// The file a path leads to; the exe link of /proc leads to the executable even once it was
+// removed or renamed.
+struct CFileId
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.read(most);
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool sameAs(const CFileId &other) const
+    {
+        return known && other.known && device == other.device && inode == other.inode;
+    }
+};
+
+CFileId fileIdAt(int directory, const char *path)
+{
+    CFileId id;
+    struct stat status;
+    if (::fstatat(directory, path, &status, 0) != 0)
+        return id;
+    id.known = true;
+    id.device = status.st_dev;
+    id.inode = status.st_ino;
+    return id;
 }
 
-// The links of /proc are read as the system keeps them: a process of another user gives
-// no target (unless this client is root), nor does a kernel thread.
-bool readLink(const QString &path, QByteArray &target)
+bool isPidEntry(const char *entry)
 {
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
-    if (length <= 0)
+    if (!*entry)
         return false;
-    target = QByteArray(buffer, static_cast<int>(length));
-    return true;
-}
-
-bool isPidEntry(const QString &entry)
-{
-    if (entry.isEmpty())
-        return false;
-    for (const QChar c : entry) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    for (; *entry; ++entry) {
+        if (*entry < '0' || *entry > '9')
             return false;
     }
     return true;
 }
 
+// One process's files, named relative to the table's folder: a table of thousands of
+// processes is read with a few plain system calls each.
+class CProcessEntry
+{
+public:
+    CProcessEntry(int table, const char *pid) : m_table(table), m_pid(pid) {}
+
+    QByteArray read(const char *file, size_t most) const
+    {
+        const int fd = ::openat(m_table, path(file).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return QByteArray();
+        char buffer[PATH_MAX];
+        const ssize_t length = ::read(fd, buffer, qMin(most, sizeof buffer));
+        ::close(fd);
+        return length > 0 ? QByteArray(buffer, static_cast<int>(length)) : QByteArray();
+    }
+
+    // The links are read as the system keeps them: a process of another user gives no target
+    // (unless this client is root), nor does a kernel thread.
+    bool readLink(const char *link, QByteArray &target) const
+    {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlinkat(m_table, path(link).constData(), buffer, sizeof buffer);
+        if (length <= 0)
+            return false;
+        target = QByteArray(buffer, static_cast<int>(length));
+        return true;
+    }
+
+    CFileId fileId(const char *link) const { return fileIdAt(m_table, path(link).constData()); }
+
+private:
+    QByteArray path(const char *file) const { return m_pid + '/' + file; }
+
+    int m_table;
+    QByteArray m_pid;
+};
+
 // A zombie (or a process being removed) runs nothing any more. Its state letter follows the
 // process name in stat, and the name may itself hold blanks and ")". A process inside execve
 // also shows an empty command line for a moment, so that tells nothing.
-bool isAlive(const QString &processDir)
+bool isAlive(const CProcessEntry &process)
 {
-    const QByteArray stat = readProcFile(processDir + QStringLiteral("/stat"), 1024);
+    const QByteArray stat = process.read("stat", 1024);
     const int nameEnd = stat.lastIndexOf(')');
     if (nameEnd < 0 || nameEnd + 2 >= stat.size())
         return false;
@@ -57,47 +106,134 @@ bool isAlive(const QString &processDir)
     return state != 'Z' && state != 'X';
 }
 
-// The file name of the process's executable, without the mark of a file replaced while it
-// runs; where that link is closed, the process name (what it was started as, cut to 15
-// bytes), which a script shares with its file although its program is the shell.
-QString programOf(const QString &processDir)
+// What it was started as, cut to 15 bytes; a script shares it with its file although its
+// program is the shell.
+bool hasProcessName(const CProcessEntry &process, const QByteArray &name)
+{
+    QByteArray comm = process.read("comm", 64);
+    if (comm.endsWith('\n'))
+        comm.chop(1);
+    return !comm.isEmpty() && comm == name;
+}
+
+// The file name of the first word of the command line: for a script that is its interpreter.
+bool startedByName(const CProcessEntry &process, const QByteArray &name)
+{
+    const QByteArray commandLine = process.read("cmdline", PATH_MAX);
+    const int end = commandLine.indexOf('\0');
+    const QByteArray first = end < 0 ? commandLine : commandLine.left(end);
+    return first.mid(first.lastIndexOf('/') + 1) == name;
+}
+
+// Whether the process runs the program: the file name of its executable, without the mark of
+// a file replaced while it runs, is the name, or the executable is the program's own file (a
+// hard link of another name). A copy whose file was renamed aside while it runs ("~", ".old"
+// of an upgrade) still bears the name as its process name and its command line's first word.
+// Where the executable's link is closed, the process name decides.
+bool runsProgram(const CProcessEntry &process, const QByteArray &name, const CFileId &programFile)
 {
     QByteArray executable;
-    if (readLink(processDir + QStringLiteral("/exe"), executable)) {
-        static const QByteArray deleted(" (deleted)");
-        if (executable.endsWith(deleted))
-            executable.chop(deleted.size());
-        return QFileInfo(QFile::decodeName(executable)).fileName();
-    }
-    return QString::fromUtf8(readProcFile(processDir + QStringLiteral("/comm"), 64)).trimmed();
+    if (!process.readLink("exe", executable))
+        return hasProcessName(process, name);
+    static const QByteArray deleted(" (deleted)");
+    if (executable.endsWith(deleted))
+        executable.chop(deleted.size());
+    if (executable.mid(executable.lastIndexOf('/') + 1) == name)
+        return true;
+    if (programFile.known && process.fileId("exe").sameAs(programFile))
+        return true;
+    return hasProcessName(process, name) && startedByName(process, name);
+}
+
+int readGroup(const QByteArray &text)
+{
+    bool ok = false;
+    const uint group = text.toUInt(&ok);
+    return ok && group <= INT_MAX ? static_cast<int>(group) : -1;
 }
 
 } // namespace
 
 int CGlobal::countOtherProcessesOf(const QString &name)
 {
-    return countOtherProcessesIn(QStringLiteral("/proc"), name);
+    return countOtherProcessesIn(QStringLiteral("/proc"), name, QStringLiteral("/proc/self/exe"));
 }
 
-int CGlobal::countOtherProcessesIn(const QString &procRoot, const QString &name)
+int CGlobal::countOtherProcessesIn(const QString &procRoot, const QString &name, const QString &programFile)
 {
+    const std::unique_ptr<DIR, int (*)(DIR *)> table(::opendir(QFile::encodeName(procRoot).constData()), &::closedir);
+    if (!table)
+        return -1;
+    const int tableFd = ::dirfd(table.get());
     // The calling process as this /proc numbers it: in a /proc of another pid namespace that
     // is not the number the process knows itself by.
-    QByteArray self;
-    if (!readLink(procRoot + QStringLiteral("/self"), self) || !isPidEntry(QString::fromLatin1(self)))
+    char self[32];
+    const ssize_t selfLength = ::readlinkat(tableFd, "self", self, sizeof self - 1);
+    if (selfLength <= 0)
         return -1;
-    const QString ownEntry = QString::fromLatin1(self);
-    const QStringList entries = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    self[selfLength] = '\0';
+    if (!isPidEntry(self))
+        return -1;
+    const QByteArray encodedName = QFile::encodeName(name);
+    const CFileId file =
+        programFile.isEmpty() ? CFileId() : fileIdAt(AT_FDCWD, QFile::encodeName(programFile).constData());
     int count = 0;
-    for (const QString &entry : entries) {
-        if (entry == ownEntry || !isPidEntry(entry))
+    while (const dirent *entry = ::readdir(table.get())) {
+        if (!isPidEntry(entry->d_name) || std::strcmp(entry->d_name, self) == 0)
             continue;
-        const QString processDir = procRoot + QLatin1Char('/') + entry;
+        const CProcessEntry process(tableFd, entry->d_name);
         // The program first: the state is read only for the few processes that run this one.
-        if (programOf(processDir) == name && isAlive(processDir))
+        if (runsProgram(process, encodedName, file) && isAlive(process))
             ++count;
     }
     return count;
+}
+
+bool CGlobal::areOtherUsersProcessesHidden()
+{
+    if (::geteuid() == 0)
+        return false;
+    QList<uint> groups{static_cast<uint>(::getegid())};
+    const int count = ::getgroups(0, nullptr);
+    if (count > 0) {
+        std::vector<gid_t> supplementary(static_cast<size_t>(count));
+        const int got = ::getgroups(count, supplementary.data());
+        for (int i = 0; i < got; ++i)
+            groups << static_cast<uint>(supplementary[static_cast<size_t>(i)]);
+    }
+    QFile mountInfo(QStringLiteral("/proc/self/mountinfo"));
+    if (!mountInfo.open(QIODevice::ReadOnly))
+        return false;
+    return hidesOtherUsers(mountInfo.readAll(), QStringLiteral("/proc"), groups);
+}
+
+bool CGlobal::hidesOtherUsers(const QByteArray &mountInfo, const QString &mountPoint, const QList<uint> &groups)
+{
+    // Each line: id, parent, device, root, mount point, mount options, optional fields, "-",
+    // type, source, the file system's own options. A later mount on the same point covers
+    // the earlier ones.
+    const QByteArray point = QFile::encodeName(mountPoint);
+    bool hides = false;
+    for (const QByteArray &line : mountInfo.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        const int separator = fields.indexOf("-");
+        if (separator < 6 || separator + 3 >= fields.size() || fields.at(4) != point)
+            continue;
+        hides = false;
+        if (fields.at(separator + 1) != "proc")
+            continue;
+        bool hidden = false;
+        int exemptGroup = -1;
+        for (const QByteArray &option : fields.at(5).split(',') + fields.at(separator + 3).split(',')) {
+            if (option.startsWith("hidepid="))
+                hidden = option != "hidepid=0" && option != "hidepid=off";
+            else if (option.startsWith("gid="))
+                exemptGroup = readGroup(option.mid(4));
+        }
+        // The group that the mount names sees every process.
+        hides = hidden && (exemptGroup < 0 || !groups.contains(static_cast<uint>(exemptGroup)));
+    }
+    return hides;
 }
 
 } // namespace TarvoBinary

@@ -248,20 +248,30 @@ public:
     // isProcessRunning's reading of one listing: any line that names the program counts.
     static bool isNameInListing(const QByteArray &listing, const QString &name);
     // The other-copy rule (src/engine/owncopies.cpp): the process table decides wherever it
-    // can be read, the process lines only where it cannot.
+    // can be read, the process lines only where it cannot; a table that hides other users'
+    // processes is noted in the log.
     using ProgramCounter = int (*)(const QString &name);
+    using HiddenCheck = bool (*)();
     static bool isOtherCopyRunning(ProgramCounter otherProcessesOf = &countOtherProcessesOf,
-                                   ProcessLister listProcesses = &listProcessLines);
+                                   ProcessLister listProcesses = &listProcessLines,
+                                   HiddenCheck othersHidden = &areOtherUsersProcessesHidden);
     // The rule over the process lines alone: more than one line is a copy by its first word.
     static bool isOtherCopyListed(const QByteArray &listing);
-    // The note that the table could not be read, held while no log file was open.
+    // The note of a table that could not be read or hides processes, held while no log file
+    // was open.
     static void logHeldProcessTableNote();
     // The process table (src/engine/processtable.cpp): how many processes other than the
-    // calling one run the named program (their executable's file name, or the process name
-    // where the executable cannot be read); -1 when the table cannot be read. The second
-    // form reads a /proc mounted at procRoot.
+    // calling one run the named program (by their executable's file name, by their
+    // executable being the file at programFile, by their process name and command line's
+    // first word, or by their process name alone where the executable cannot be read); -1
+    // when the table cannot be read. The first form reads /proc for this very program's file;
+    // the second a /proc mounted at procRoot.
     static int countOtherProcessesOf(const QString &name);
-    static int countOtherProcessesIn(const QString &procRoot, const QString &name);
+    static int countOtherProcessesIn(const QString &procRoot, const QString &name, const QString &programFile);
+    // Whether /proc keeps other users' processes from this client (hidepid, the client not
+    // root and not in the mount's group); hidesOtherUsers reads that from a mountinfo text.
+    static bool areOtherUsersProcessesHidden();
+    static bool hidesOtherUsers(const QByteArray &mountInfo, const QString &mountPoint, const QList<uint> &groups);
     // Letters, digits, "_", "." and "-" only: safe to place in a shell command
     // (src/engine/plainprocessname.cpp).
     static bool isPlainProcessName(const QString &name);

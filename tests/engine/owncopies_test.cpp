@@ -28,6 +28,13 @@ int tableAnswer(const QString &)
     return g_row->othersInTable;
 }
 
+bool g_othersHidden = false;
+
+bool hiddenAnswer()
+{
+    return g_othersHidden;
+}
+
 bool listedLines(const QString &name, QByteArray &listing)
 {
     g_listedNames << name;
@@ -44,6 +51,7 @@ protected:
     {
         g_row = &GetParam();
         g_listedNames.clear();
+        g_othersHidden = false;
     }
     // The note of an unreadable table goes to the log; keeps it out of other tests' way.
     runtimetest::ProgramLog m_log;
@@ -51,7 +59,7 @@ protected:
 
 TEST_P(OtherCopy, Decides)
 {
-    EXPECT_EQ(CGlobal::isOtherCopyRunning(&tableAnswer, &listedLines), GetParam().running);
+    EXPECT_EQ(CGlobal::isOtherCopyRunning(&tableAnswer, &listedLines, &hiddenAnswer), GetParam().running);
     // The table decides wherever it can be read: the process lines are not even listed.
     const QStringList expectedListings =
         GetParam().othersInTable < 0 ? QStringList{QStringLiteral("tarvo_bin_x64")} : QStringList();
@@ -101,32 +109,55 @@ const char *const k_unreadNote =
     "Could not read the process table in /proc; other copies of tarvo_bin_x64 are counted from their "
     "process lines.";
 
-// The controller looks before the log file is open: the note is held until it is, and written
-// once; a table that could be read leaves no note.
-TEST(OtherCopyNote, UnreadTableIsNotedInTheLogAtWarn)
+const char *const k_hiddenNote =
+    "The process table in /proc hides other users' processes; copies of tarvo_bin_x64 that other users run are "
+    "not counted.";
+
+// The controller looks before the log file is open: a note is held until it is, and written
+// once, at WARN; a table that could be read and hides nothing leaves no note.
+TEST(OtherCopyNote, UnreadOrHidingTableIsNotedInTheLogAtWarn)
 {
-    runtimetest::ProgramLog log;
-    g_row = &k_readTable;
-    CGlobal::isOtherCopyRunning(&tableAnswer, &listedLines);
-    EXPECT_FALSE(log.text().contains(QLatin1String(k_unreadNote))) << log.text().toStdString();
+    const struct
+    {
+        const char *name;
+        const CopyCase *row;
+        bool hidden;
+        const char *note;
+    } rows[] = {
+        {"Unread", &k_unreadTable, false, k_unreadNote},
+        // ps reads the same /proc: where the table cannot be read that note says it all.
+        {"UnreadAndHiding", &k_unreadTable, true, k_unreadNote},
+        {"Hiding", &k_readTable, true, k_hiddenNote},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        runtimetest::ProgramLog log;
+        g_row = &k_readTable;
+        g_othersHidden = false;
+        CGlobal::isOtherCopyRunning(&tableAnswer, &listedLines, &hiddenAnswer);
+        EXPECT_FALSE(log.text().contains(QLatin1String("process table"))) << log.text().toStdString();
 
-    g_row = &k_unreadTable;
-    CGlobal::isOtherCopyRunning(&tableAnswer, &listedLines);
-    EXPECT_EQ(log.text().count(QLatin1String(k_unreadNote)), 1) << log.text().toStdString();
-    for (const QString &line : log.text().split(QLatin1Char('\n'))) {
-        if (line.contains(QLatin1String(k_unreadNote))) {
-            EXPECT_TRUE(line.contains(QLatin1String("[WARN]"))) << line.toStdString();
+        g_row = row.row;
+        g_othersHidden = row.hidden;
+        CGlobal::isOtherCopyRunning(&tableAnswer, &listedLines, &hiddenAnswer);
+        EXPECT_EQ(log.text().count(QLatin1String("process table")), 1) << log.text().toStdString();
+        EXPECT_EQ(log.text().count(QLatin1String(row.note)), 1) << log.text().toStdString();
+        for (const QString &line : log.text().split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String(row.note))) {
+                EXPECT_TRUE(line.contains(QLatin1String("[WARN]"))) << line.toStdString();
+            }
         }
-    }
 
-    const QString path = CGlobal::g_gLogFilepath;
-    CGlobal::g_gLogFilepath.clear();
-    CGlobal::isOtherCopyRunning(&tableAnswer, &listedLines);
-    CGlobal::g_gLogFilepath = path;
-    EXPECT_EQ(log.text().count(QLatin1String(k_unreadNote)), 1);
-    CGlobal::logHeldProcessTableNote();
-    CGlobal::logHeldProcessTableNote();
-    EXPECT_EQ(log.text().count(QLatin1String(k_unreadNote)), 2) << log.text().toStdString();
+        const QString path = CGlobal::g_gLogFilepath;
+        CGlobal::g_gLogFilepath.clear();
+        CGlobal::isOtherCopyRunning(&tableAnswer, &listedLines, &hiddenAnswer);
+        CGlobal::g_gLogFilepath = path;
+        EXPECT_EQ(log.text().count(QLatin1String(row.note)), 1);
+        CGlobal::logHeldProcessTableNote();
+        CGlobal::logHeldProcessTableNote();
+        EXPECT_EQ(log.text().count(QLatin1String(row.note)), 2) << log.text().toStdString();
+        EXPECT_EQ(log.text().count(QLatin1String("process table")), 2) << log.text().toStdString();
+    }
 }
 
 } // namespace
