@@ -100,6 +100,7 @@ int main(int argc, char **argv)
     server.setPayloadReader(&payloadReader);
     if (!server.start(identity, ports.sslPort, error))
         return fail(error);
+    CLaunchStatusWriter::markReady();
     std::printf("tarvo_service_x64 stand-in: HTTPS on port %d (settings %s), HTTP port %d, FTP port %s\n",
                 ports.sslPort, ports.settingsFile.isEmpty() ? "none" : ports.settingsFile.toLocal8Bit().constData(),
                 ports.httpPort, ports.ftpPort.toLocal8Bit().constData());

@@ -144,15 +144,18 @@ bool engineLeftBehind(const CSessionSettings &settings)
 
 // Whether the wait is over because the engine will never come up. A launcher that starts the
 // engine in the background and returns 0 (a daemon's start script, an engine that forks
-// itself away) has done its part: the wait goes on while the engine it left runs. One that
-// failed, or returned 0 and left no engine behind, ends the wait.
-bool engineWillNotCome(const CSessionSettings &settings, const QProcess &process, bool &endedWellNoted)
+// itself away) has done its part: the wait goes on while the engine it left runs, and while
+// that engine reports that it still prepares, whatever it runs as and although it does not
+// answer yet; the checks bound that wait. One that failed, or returned 0 and left no engine
+// behind, ends the wait.
+bool engineWillNotCome(const CSessionSettings &settings, const QProcess &process, bool preparing,
+                       bool &endedWellNoted)
 {
     switch (startedProcessEnd(process)) {
     case ProcessEnd::Running:
         return false;
     case ProcessEnd::EndedWell:
-        if (engineLeftBehind(settings)) {
+        if (preparing || engineLeftBehind(settings)) {
             if (!endedWellNoted) {
                 TARVO_LOG(3, fillPlaceholders(QStringLiteral("TARVO engine process ended with exit code 0; "
                                                              "waiting for the %1 it left running"),
@@ -187,9 +190,9 @@ CheckOutcome checkLaunch(const CSessionSettings &settings, const QProcess &engin
     // A launch that left no engine never comes up, and waiting on would only cost the
     // remaining checks; a failure status written before the end says more than the end does.
     // This comes before the probe, whose failure alone costs seconds.
-    const bool failedYet = read && status != CEngineLaunchStatus::k_noOutcomeYet
-                           && status != CEngineLaunchStatus::k_stillPreparing;
-    if (!failedYet && engineWillNotCome(settings, engine, wait.endedWellNoted)) {
+    const bool preparing = read && status == CEngineLaunchStatus::k_stillPreparing;
+    const bool failedYet = read && status != CEngineLaunchStatus::k_noOutcomeYet && !preparing;
+    if (!failedYet && engineWillNotCome(settings, engine, preparing, wait.endedWellNoted)) {
         reason = CGlobal::g_strings.getInfo(INFO_178);
         return CheckOutcome::Failed;
     }
