@@ -57,9 +57,11 @@ int CGlobal::countProcessLines(const QByteArray &listing, const QString &name)
 
 int CGlobal::countProcesses(const QString &name)
 {
-    // The name is always a constant of the program, never a value from outside.
-    const QByteArray command = "ps -efww | grep " + name.toUtf8()
-                               + " | grep -v grep | tr -s ' ' | cut -d' ' -f8";
+    // The name is always a constant of the program, never a value from outside. What the
+    // pipeline writes on standard error (ps in a pid namespace that shares its parent's /proc:
+    // "fatal library error, lookup self") is no business of the console.
+    const QByteArray command = "{ ps -efww | grep " + name.toUtf8()
+                               + " | grep -v grep | tr -s ' ' | cut -d' ' -f8; } 2>/dev/null";
     FILE *pipe = ::popen(command.constData(), "r");
     if (!pipe)
         return 0;

@@ -98,6 +98,28 @@ TEST(CountProcesses, SeesARunningProgramByName)
     EXPECT_EQ(CGlobal::countProcesses(name), 0);
 }
 
+// ps fails in a pid namespace that shares its parent's /proc, and says so on standard error:
+// that stays off the console, and whatever it listed still counts.
+TEST(CountProcesses, KeepsThePipelinesErrorsOffTheConsole)
+{
+    QTemporaryDir dir;
+    const QString ps = dir.filePath(QStringLiteral("ps"));
+    QFile script(ps);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho 'root 7 1 0 10:00 ? 00:00:00 /opt/old/tarvo5_cli --unattended'\n"
+                 "echo 'fatal library error, lookup self' >&2\nexit 1\n");
+    script.close();
+    ASSERT_TRUE(QFile::setPermissions(ps, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()) + ':' + savedPath);
+    testing::internal::CaptureStderr();
+    const int count = CGlobal::countProcesses(QStringLiteral("tarvo5_cli"));
+    const std::string shown = testing::internal::GetCapturedStderr();
+    qputenv("PATH", savedPath);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(shown, "");
+}
+
 struct LanguageCase
 {
     const char *name;
