@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include "commands/commandoptions.h"
+#include "engine/engineprocess.h"
 #include "legacy/legacycommandoptions.h"
 #include "legacy/legacyoptions.h"
 #include "options/helpoption.h"
@@ -51,8 +52,6 @@ const char *const kBrowserModes[][2] = {
     {"tulm", "tulm"},
 };
 
-const char *const kOwnProgramName = "tarvo_bin_x64";
-
 }  // namespace
 
 CManager::CManager()
@@ -76,7 +75,7 @@ CManager::CManager()
     m_argc = 0;
     m_spareFlag = false;
     // For our own name only a second listed copy counts.
-    m_otherInstanceRunning = CGlobal::isProcessRunning(QLatin1String(kOwnProgramName));
+    m_otherInstanceRunning = CGlobal::isProcessRunning(QLatin1String(k_clientProgramName));
     m_settings.language = CGlobal::g_osLanguage;
     m_settings.serviceOnly = false;
     m_settings.localhostOnly = false;

@@ -1,5 +1,8 @@
-// The process lines: the ps pipeline over the process list and what its listing answers.
+// The process lines: the ps pipeline over the process list and what its listing answers, and
+// the guard of the shell commands that take a process name (the process lines, killall).
 #include "runtime/global.h"
+
+#include <QRegularExpression>
 
 #include "engine/engineprocess.h"
 #include "messages/textfill.h"
@@ -13,6 +16,12 @@ const char *const k_processLinesCommand =
     R"(ps -efww | grep -i %1 | grep -v grep | awk -F" " '{for(i=8;i<=NF;i++) {printf $i " "} printf "\n"}')";
 
 } // namespace
+
+bool CGlobal::isPlainProcessName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+    return plain.match(name).hasMatch();
+}
 
 bool CGlobal::listProcessLines(const QString &name, QByteArray &listing)
 {

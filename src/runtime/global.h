@@ -273,7 +273,7 @@ public:
     static bool areOtherUsersProcessesHidden();
     static bool hidesOtherUsers(const QByteArray &mountInfo, const QString &mountPoint, const QList<uint> &groups);
     // Letters, digits, "_", "." and "-" only: safe to place in a shell command
-    // (src/engine/plainprocessname.cpp).
+    // (src/engine/processlisting.cpp).
     static bool isPlainProcessName(const QString &name);
     // Listening sockets (src/engine/listeningports.cpp).
     static bool isPortInUse(int port);

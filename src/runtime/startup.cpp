@@ -7,19 +7,14 @@
 
 #include <cstdio>
 
+#include "engine/engineprocess.h"
 
 namespace TarvoBinary {
-
-namespace {
-
-const char *const k_programName = "tarvo_bin_x64";
-
-} // namespace
 
 QDir CGlobal::binDirFor(const QString &exeDir)
 {
     QDir bin(exeDir);
-    if (!bin.exists(QLatin1String(k_programName)))
+    if (!bin.exists(QLatin1String(k_clientProgramName)))
         bin.cd(QStringLiteral("x64")); // stays put when there is no such subfolder
     return bin;
 }
