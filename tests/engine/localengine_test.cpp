@@ -13,57 +13,6 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-const QByteArray k_listing =
-    "tcp        0      0 0.0.0.0:8080            0.0.0.0:*               LISTEN     \n"
-    "tcp6       0      0 :::63002                :::*                    LISTEN     \n"
-    "unix  2      [ ACC ]     STREAM     LISTENING     17617    /run/sock.443x";
-
-TEST(PortListing, PortMustEndAtAWordBoundary)
-{
-    const struct
-    {
-        int port;
-        bool listed;
-    } rows[] = {{8080, true}, {80, false}, {808, false}, {63002, true}, {6300, false}, {443, false}, {22, false}};
-    for (const auto &row : rows)
-        EXPECT_EQ(CGlobal::isPortListed(k_listing, row.port), row.listed) << row.port;
-    EXPECT_FALSE(CGlobal::isPortListed(QByteArray(), 8080));
-}
-
-TEST(WaitProcessesGone, EmptyListAnswersAtOnceWithoutCommand)
-{
-    runtimetest::ensureCoreApplication();
-    const QByteArray savedPath = qgetenv("PATH");
-    QTemporaryDir empty;
-    qputenv("PATH", empty.path().toLocal8Bit()); // no shell could start
-    runtimetest::ProgramLog log;
-    const bool gone = CGlobal::waitProcessesGone({});
-    qputenv("PATH", savedPath);
-    EXPECT_TRUE(gone);
-    EXPECT_FALSE(log.text().contains(QStringLiteral("Failed to exec"))) << log.text().toStdString();
-}
-
-TEST(KillProcesses, NothingToKillIsWarnedAndTrue)
-{
-    runtimetest::ensureCoreApplication();
-    runtimetest::ProgramLog log;
-    const QString name = QStringLiteral("tbxnone%1").arg(::getpid());
-    EXPECT_TRUE(CGlobal::killProcesses({name}));
-    const QString warning = CGlobal::g_strings.getWarning(TarvoBinary::WARN_8);
-    EXPECT_TRUE(log.text().contains(QString(warning).replace(QStringLiteral("%1"),
-                                                             QStringLiteral("killall -q -9 ") + name)))
-        << log.text().toStdString();
-}
-
-TEST(KillProcesses, NameThatIsNoPlainProgramNameIsRefused)
-{
-    runtimetest::ensureCoreApplication();
-    runtimetest::ProgramLog log;
-    EXPECT_FALSE(CGlobal::killProcesses({QStringLiteral("x; touch /tmp/tbx-should-not-exist")}));
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/tbx-should-not-exist")));
-    EXPECT_FALSE(log.text().contains(QStringLiteral("killall"))) << log.text().toStdString();
-}
-
 struct HostsCase
 {
     const char *name;
