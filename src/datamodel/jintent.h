@@ -149,7 +149,7 @@ public:
     QString toXmlStringWithin(qint64 maxChars, bool &fits) const;
     void writeGenericXml(QXmlStreamWriter &writer, const QString &elementName) const;
     void writeAttributes(QXmlStreamWriter &writer) const;
-    static JSharedPtr fromXmlString(const QString &xml, qint64 maxTreeBytes = TarvoLimits::g_treeBytes.value());
+    static JSharedPtr fromXmlString(const QString &xml);
     static JSharedPtr fromXmlFile(const QString &path, bool prefixedKeys = false);
     static JSharedPtr readXml(QXmlStreamReader &reader, bool generic, bool prefixedKeys);
     static JSharedPtr readGenericElement(QXmlStreamReader &reader, QString name, JSharedPtr parent,

@@ -1,6 +1,6 @@
 #include "datamodel/jintent.h"
+#include "datamodel/budget.h"
 #include "datamodel/xmlmarkupscan.h"
-#include "datamodel/xmltreebudget.h"
 #include "datamodel/xmlwritebudget.h"
 
 #include <QFile>
@@ -49,8 +49,8 @@ QString boolText(bool v)
 class CJIntent::ReadContext
 {
 public:
-    explicit ReadContext(const QString *source = nullptr, qint64 maxTreeBytes = TarvoLimits::g_treeBytes.value())
-        : mp_source(source), m_scan(source), m_budget(maxTreeBytes)
+    explicit ReadContext(const QString *source = nullptr)
+        : mp_source(source), m_scan(source), m_budget(TarvoLimits::g_treeBytes.value())
     {
     }
 
@@ -127,7 +127,7 @@ public:
             bytes += stringBytes(valueKeyChars);
         return m_budget.charge(bytes);
     }
-    qint64 maxTreeBytes() const { return m_budget.limit(); }
+    qint64 maxTreeBytes() const { return m_budget.bound(); }
 
 private:
     // A shared name's hash node and its share of the buckets.
@@ -159,7 +159,8 @@ private:
 
     const QString *mp_source;
     CXmlMarkupScan m_scan;
-    CXmlTreeBudget m_budget;
+    // What the tree may still take, by the reader's own estimate of its heap.
+    TarvoLimits::CBudget m_budget;
     int m_position = 0;
     int m_namespacesInScope = 0;
     QMultiHash<uint, QString> m_names;
@@ -336,14 +337,14 @@ bool CJIntent::writeGenericWithin(QXmlStreamWriter &writer, const QString &eleme
     return true;
 }
 
-JSharedPtr CJIntent::fromXmlString(const QString &xml, qint64 maxTreeBytes)
+JSharedPtr CJIntent::fromXmlString(const QString &xml)
 {
     if (xml.isEmpty())
         return JSharedPtr();
     // Fed as text, so the reader keeps the encoding of the QString whatever the
     // document declares, as it does when given the whole string.
     QXmlStreamReader reader;
-    ReadContext context(&xml, maxTreeBytes);
+    ReadContext context(&xml);
     return readXmlWith(reader, true, false, context);
 }
 

@@ -115,6 +115,7 @@ inline CLimit g_replyBytes{k_replyBytes};
 inline CLimit g_treeBytes{k_treeBytes};
 inline CLimit g_writtenBackChars{k_writtenBackChars};
 inline CLimit g_keptXmlChars{k_keptXmlChars};
+inline CLimit g_requestChars{k_requestChars};
 inline CLimit g_maskedTextChars{k_maskedTextChars};
 inline CLimit g_logEntryBytes{k_logEntryBytes};
 

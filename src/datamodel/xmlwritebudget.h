@@ -3,19 +3,18 @@
 
 #include <QString>
 
+#include "datamodel/budget.h"
+
 // A bounded writing of the generic form. Each piece is priced, before it is written, at
 // the most the writer makes of it, so that neither the text nor the writer's escaped copy of
 // a piece ever passes the bound; once one piece does not fit, none does.
 class CXmlWriteBudget
 {
 public:
-    CXmlWriteBudget(const QString &text, qint64 maxChars) : m_text(text), m_maxChars(maxChars) {}
+    CXmlWriteBudget(const QString &text, qint64 maxChars) : m_text(text), m_budget(maxChars) {}
 
-    bool allows(qint64 chars)
-    {
-        m_fits = m_fits && m_text.size() + chars <= m_maxChars;
-        return m_fits;
-    }
+    // Whether a piece of that many characters still fits behind what is written.
+    bool allows(qint64 chars) { return m_budget.allows(m_text.size() + chars); }
 
     // A start or an end tag at the current level: a line feed, two blanks a level, the name
     // and at most three marks.
@@ -78,6 +77,5 @@ public:
 private:
     int m_depth = 0;
     const QString &m_text;
-    const qint64 m_maxChars;
-    bool m_fits = true;
+    TarvoLimits::CBudget m_budget;
 };

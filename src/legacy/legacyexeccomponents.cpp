@@ -84,7 +84,7 @@ void CLegacyCommandOptions::configureComponents()
                             + CEngineAddress::segment(m_baselineIds.first())
                             + QStringLiteral("/updatecompcfgdatafrominputfile");
     bool fits = false;
-    const QByteArray body = m_payload->toXmlStringWithin(TarvoLimits::k_requestChars, fits).toLatin1();
+    const QByteArray body = m_payload->toXmlStringWithin(TarvoLimits::g_requestChars.value(), fits).toLatin1();
     if (!fits) {
         // The baseline's ids come from a reply; one written back past any request's size is
         // not sent, and like a refusal it fails no step.

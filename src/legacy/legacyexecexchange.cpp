@@ -63,7 +63,7 @@ int CLegacyCommandOptions::writePayloadFile(const JSharedPtr &payload, const QSt
     if (payload) {
         CJIntent root;
         root.setIntent(QStringLiteral("japi"), payload);
-        text = root.toXmlStringWithin(TarvoLimits::k_requestChars, fits).toUtf8();
+        text = root.toXmlStringWithin(TarvoLimits::g_requestChars.value(), fits).toUtf8();
     }
     if (!fits) {
         // Whatever lay there goes all the same, so no older request can be sent again.

@@ -484,8 +484,16 @@ TEST(JIntentXmlReader, TreeBeyondItsBudgetIsRefused)
     xml += "</japi>";
 
     StdoutCapture capture;
-    const JSharedPtr refused = CJIntent::fromXmlString(xml, 2 * mb);
-    const JSharedPtr read = CJIntent::fromXmlString(xml, 3 * mb);
+    JSharedPtr refused;
+    JSharedPtr read;
+    {
+        const TarvoLimits::CLimitOverride budget(TarvoLimits::g_treeBytes, 2 * mb);
+        refused = CJIntent::fromXmlString(xml);
+    }
+    {
+        const TarvoLimits::CLimitOverride budget(TarvoLimits::g_treeBytes, 3 * mb);
+        read = CJIntent::fromXmlString(xml);
+    }
     const QString printed = capture.finish();
     EXPECT_TRUE(refused.isNull());
     ASSERT_FALSE(read.isNull());
@@ -503,7 +511,8 @@ TEST(JIntentXmlReader, TreeBeyondItsBudgetIsRefused)
                          "</node>")
                      .arg(i);
     nodes += "</nodes></japi>";
-    EXPECT_FALSE(CJIntent::fromXmlString(nodes, 64 * mb).isNull());
+    const TarvoLimits::CLimitOverride budget(TarvoLimits::g_treeBytes, 64 * mb);
+    EXPECT_FALSE(CJIntent::fromXmlString(nodes).isNull());
 }
 
 TEST(JIntentXmlReader, NestedEntityExpansionIsRefused)

@@ -565,6 +565,18 @@ TEST_F(LegacyExchangeTest, ComponentConfigurationGoesToTheFirstBaselineWithoutAW
         EXPECT_TRUE(log.text().contains(QStringLiteral("updatecompcfgdatafrominputfile")));
         EXPECT_FALSE(log.text().contains(QStringLiteral("Canary-9f3")));
     }
+
+    // A request past its bound (lowered here) is not sent, and like a refusal it fails no step.
+    const TarvoLimits::CLimitOverride bound(TarvoLimits::g_requestChars, 100);
+    const int before = m_bed.requests().size();
+    bool done = false;
+    const QString out = testsupport::captured(
+        [&] { done = m_executor.executeCommand(CLegacyCommandOptions::ConfigureComponents, JSharedPtr(), QString()); });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(out, QString());
+    EXPECT_EQ(m_bed.requests().size(), before);
+    EXPECT_TRUE(loggedOnceAt(log.text(), "[ERROR]", QStringLiteral("Configure Components - the request is too large to send.")))
+        << log.text().toStdString();
 }
 
 // The node steps after the deploy against the stand-in: its own answers, or a final status
