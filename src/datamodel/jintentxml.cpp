@@ -455,8 +455,8 @@ JSharedPtr CJIntent::readGenericAt(QXmlStreamReader &reader, QString name, const
     const int valueKeyChars = !attributes.isEmpty() && !text.isEmpty() ? memberName.size() + kValueSuffix.size() : 0;
     if (!reader.hasError() && ended
         && !context.charge(attributes, textStored ? text : QString(), result || !attributes.isEmpty(), valueKeyChars)) {
-        reader.raiseError(QStringLiteral("The elements would take more than %1 MB of memory.")
-                              .arg(context.maxTreeBytes() / (1024 * 1024)));
+        reader.raiseError(QStringLiteral("The reply's tree of more than %1 MiB is too large to read.")
+                              .arg(context.maxTreeBytes() / TarvoLimits::k_mebibyte));
     }
     if (reader.hasError() || !ended) {
         printReadError(reader);

@@ -31,7 +31,8 @@ const char *const k_failureText = "WriteHttpData: Communication finished with er
 const char *const k_serverHint = "\nPlease check whether the server is running or specified ports are blocked.";
 const char *const k_certificateLine =
     "Error: the engine's certificate could not be verified: %1. See the README on the engine certificate.";
-const char *const k_replyTooLargeLine = "Error: the engine's reply is larger than 256 MiB and was not read.";
+// "%1": the reply limit in MiB.
+const char *const k_replyTooLargeLine = "Error: the engine's reply of more than %1 MiB is too large to read.";
 const char *const k_redirectRefusedLine = "Redirect to %1 refused: not the same scheme, host and port";
 const char *const k_redirectRefusedFailure = "Redirect refused. HTTP return code: %1";
 
@@ -317,7 +318,8 @@ int CHttpConnection::sendRequest(bool post, const QString &url, const QByteArray
     if (replySink.tooLarge) {
         // What arrived of it is dropped: a cut reply is no reply, and holding it costs memory.
         *sink = sink->left(replySink.start);
-        TARVO_SAY(2, QLatin1String(k_replyTooLargeLine));
+        TARVO_SAY(2, fillPlaceholders(QLatin1String(k_replyTooLargeLine),
+                                      {QString::number(TarvoLimits::k_replyBytes / TarvoLimits::k_mebibyte)}));
     }
 
     long status = 0;

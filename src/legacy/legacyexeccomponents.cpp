@@ -88,7 +88,7 @@ void CLegacyCommandOptions::configureComponents()
     if (!fits) {
         // The baseline's ids come from a reply; one written back past any request's size is
         // not sent, and like a refusal it fails no step.
-        TARVO_LOG(2, QStringLiteral("Configure Components - the request is too large to send."));
+        TARVO_LOG(2, QStringLiteral("Configure Components - The request is too large to send."));
         return;
     }
     int transfer = CHttpConnection::Success;
@@ -148,7 +148,7 @@ bool CLegacyCommandOptions::getUpdateList()
             bool fits = false;
             const QString componentsXml = components->toXmlStringWithin(TarvoLimits::g_writtenBackChars.value(), fits);
             const QString line = fits ? QStringLiteral("Node - %1 : Installed components:%2 ")
-                                      : QStringLiteral("Node - %1 : Installed components list was too large to log.");
+                                      : QStringLiteral("Node - %1 : The installed components list is too large to log.");
             TARVO_LOG(0, fillPlaceholders(line, {ip, componentsXml}));
         }
     }

@@ -181,7 +181,7 @@ void CLegacyCommandOptions::printReportLocations(const QString &kind, const JSha
         bool fits = false;
         const QString entryXml = entry->toXmlStringWithin(TarvoLimits::g_writtenBackChars.value(), fits);
         TARVO_LOG(0, fits ? entryXml
-                          : fillPlaceholders(QStringLiteral("%1 report entry was too large to log."), {printedName}));
+                          : fillPlaceholders(QStringLiteral("The %1 report entry is too large to log."), {printedName}));
         const QString location = entry->getString(QStringLiteral("report_location"), found);
         QString text;
         if (location.isEmpty())

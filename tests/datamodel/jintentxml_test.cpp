@@ -500,7 +500,7 @@ TEST(JIntentXmlReader, TreeBeyondItsBudgetIsRefused)
     bool found = false;
     EXPECT_EQ(read->getIntentList("x", found).size(), 4000);
     // The error ends the element that passed the budget (an x) and the root around it.
-    const QString line = "Error message during xml reading is : The elements would take more than 2 MB of memory. \n";
+    const QString line = "Error message during xml reading is : The reply's tree of more than 2 MiB is too large to read. \n";
     EXPECT_EQ(printed.toStdString(), line.repeated(2).toStdString());
 
     // A realistic reply many times larger stays far inside the default budget.

@@ -282,7 +282,7 @@ TEST(HttpConnectionReplyLimit, ReplyBeyondTheLimitIsATransferFailure)
     const QString body = QStringLiteral("<japi><jcode>0</jcode><data>%1</data></japi>").arg(QString(256 * 1024, QLatin1Char('x')));
     const QString size = QString::number(body.size());
     const QString under = QString::number(body.size() - 1);
-    const QString line = QStringLiteral("Error: the engine's reply is larger than 256 MiB and was not read.");
+    const QString line = QStringLiteral("Error: the engine's reply of more than 256 MiB is too large to read.");
     CEngineTestBed bed;
     ASSERT_TRUE(bed.startStandin(QJsonObject{{"routes", QJsonArray{
         route("POST", "/big", QJsonArray{QJsonObject{{"body", body}}}),

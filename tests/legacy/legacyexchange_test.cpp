@@ -575,7 +575,7 @@ TEST_F(LegacyExchangeTest, ComponentConfigurationGoesToTheFirstBaselineWithoutAW
     EXPECT_TRUE(done);
     EXPECT_EQ(out, QString());
     EXPECT_EQ(m_bed.requests().size(), before);
-    EXPECT_TRUE(loggedOnceAt(log.text(), "[ERROR]", QStringLiteral("Configure Components - the request is too large to send.")))
+    EXPECT_TRUE(loggedOnceAt(log.text(), "[ERROR]", QStringLiteral("Configure Components - The request is too large to send.")))
         << log.text().toStdString();
 }
 

@@ -265,7 +265,7 @@ TEST_F(LegacyReportStepTest, AnEntryTooLargeToLogIsNamedInItsPlace)
          true, browserBlock("Firmware", "/r/deep.html") + browserBlock("Installed", "/r/plain.html")},
     };
     runRows(rows);
-    EXPECT_TRUE(m_log.contains(QStringLiteral("Firmware report entry was too large to log.\n"))) << m_log.right(2000).toStdString();
+    EXPECT_TRUE(m_log.contains(QStringLiteral("The Firmware report entry is too large to log.\n"))) << m_log.right(2000).toStdString();
     EXPECT_FALSE(m_log.contains(QStringLiteral("\n      <d>"))) << m_log.right(2000).toStdString();
     EXPECT_TRUE(m_log.contains(QStringLiteral("<report_location>/r/plain.html</report_location>")));
 }

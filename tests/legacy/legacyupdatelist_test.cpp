@@ -43,7 +43,7 @@ TEST(LegacyUpdateListStep, EachNodesListLoggedOrNamedTooLarge)
     EXPECT_TRUE(done);
     EXPECT_EQ(out.toStdString(), "");
     const QString text = log.text();
-    EXPECT_TRUE(text.contains(QStringLiteral("Node - h1 : Installed components list was too large to log.\n")))
+    EXPECT_TRUE(text.contains(QStringLiteral("Node - h1 : The installed components list is too large to log.\n")))
         << text.right(2000).toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("\n    <d>")));
     const QString plain = text.section(QStringLiteral("Node - h2 : Installed components:\n"), 1);
