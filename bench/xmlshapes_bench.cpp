@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "getnodesreply.h"
+#include "heapcount.h"
 
 namespace {
 
@@ -182,8 +183,24 @@ void BM_Shape(benchmark::State &state, const CShape *shape)
     close(null);
     const double seconds = double(total) / 1e9 / double(state.iterations());
     state.counters["x_listing"] = seconds / listing;
+    if (size == kOneMB && read) {
+        // The heap the tree takes, and the reader's own estimate of it: the least budget
+        // that lets the reply read.
+        reportPeak(state, text.size(), [&] {
+            JSharedPtr tree = CJIntent::fromXmlString(text);
+            benchmark::DoNotOptimize(tree);
+        });
+        qint64 low = 0;
+        qint64 high = TarvoLimits::k_treeBytes;
+        while (high - low > 1024) {
+            const qint64 middle = (low + high) / 2;
+            TarvoLimits::CLimitOverride budget(TarvoLimits::g_treeBytes, middle);
+            (CJIntent::fromXmlString(text).isNull() ? low : high) = middle;
+        }
+        state.counters["estimate_MB"] = double(high) / (1024.0 * 1024.0);
+    }
     state.counters["read"] = read ? 1 : 0;
-    state.counters["doc_MB"] = double(text.size()) / 1e6;
+    state.counters["doc_MB"] = double(text.size()) / (1024.0 * 1024.0);
     state.SetBytesProcessed(int64_t(text.size()) * int64_t(state.iterations()));
 }
 

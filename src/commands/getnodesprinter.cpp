@@ -98,8 +98,11 @@ static QVector<int> displayOrder(const QStringList &names)
 {
     QVector<std::pair<QString, int>> ordered;
     ordered.reserve(names.size());
-    for (int i = names.size() - 1; i >= 0; --i)
-        ordered.append({names.at(i).toLower(), i});
+    // The items of one member share one lower-cased copy of their name.
+    for (int i = names.size() - 1; i >= 0; --i) {
+        const bool asBefore = i + 1 < names.size() && names.at(i) == names.at(i + 1);
+        ordered.append({asBefore ? ordered.last().first : names.at(i).toLower(), i});
+    }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     QVector<int> order;

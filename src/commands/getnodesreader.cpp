@@ -188,6 +188,8 @@ bool readMembers(const CJIntent &tree, QVector<CDetailElement> &elements, QStrin
             return false;
         }
     }
+    // Kept until the print: no room the appends grew into.
+    elements.squeeze();
     return true;
 }
 

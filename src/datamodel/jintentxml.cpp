@@ -54,7 +54,8 @@ public:
     {
     }
 
-    // A name is kept once, and charged to the tree once.
+    // A name is kept once, and charged to the tree once: with the lower-cased copy a
+    // reader of the tree may sort its elements by (getnodes' detail rows).
     QString name(const QStringRef &name)
     {
         const uint h = qHash(name);
@@ -62,7 +63,7 @@ public:
             if (it.value() == name)
                 return it.value();
         }
-        m_budget.charge(k_sharedNameBytes + stringBytes(name.size()));
+        m_budget.charge(k_sharedNameBytes + 2 * stringBytes(name.size()));
         return m_names.insert(h, ownCopy(name)).value();
     }
 
@@ -115,10 +116,13 @@ public:
                 int valueKeyChars)
     {
         // Measured heap of the tree's parts: a member's hash node, variant and string header;
-        // an intent's object, hash, shared-pointer block and its entry as a child.
+        // an intent's object, hash, shared-pointer block and its entry as a child. Beside the
+        // tree, what a reader keeps of every element: getnodes' detail record and the entry
+        // its printer sorts the element by.
         const qint64 k_memberBytes = 96;
         const qint64 k_intentBytes = 384;
-        qint64 bytes = k_memberBytes * (1 + attributes.size()) + 2 * qint64(storedText.size());
+        const qint64 k_keptPerElementBytes = 80;
+        qint64 bytes = k_memberBytes * (1 + attributes.size()) + k_keptPerElementBytes + 2 * qint64(storedText.size());
         for (const QXmlStreamAttribute &attribute : attributes)
             bytes += 2 * qint64(attribute.value().size());
         if (isIntent)

@@ -56,10 +56,12 @@ constexpr int k_xmlAttributes = 64;
 // one by one. The engine declares none.
 constexpr int k_xmlNamespaces = 16;
 
-// What the generic reader lets a tree cost, by its own estimate of the heap the elements take:
-// a reply of tiny nested elements costs fifty times its text as a tree, so at the reply limit
-// it would outgrow memory. Realistic replies cost about seven times their text.
-constexpr qint64 k_treeBytes = 1280 * k_mebibyte;
+// What the generic reader lets a tree cost, by its own estimate of the heap the elements take
+// and of what a reader keeps of each beside them (getnodes' detail record and sort entry): a
+// reply of tiny nested elements costs seventy times its text, so at the reply limit it would
+// outgrow memory. Realistic replies cost about ten times their text; a reply of any shape at
+// the limit, its bytes and text beside the tree, stays under 3 GB.
+constexpr qint64 k_treeBytes = 1792 * k_mebibyte;
 
 // A JSON status holds a few dozen values. Each value read costs a few hundred bytes (the
 // library's node, an intent or a list entry) whatever its text, so a reply of one-byte values

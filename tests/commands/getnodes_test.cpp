@@ -15,6 +15,7 @@
 #include "datamodel/jintent.h"
 #include "runtime/sessionsettings.h"
 #include "support/consolecapture.h"
+#include "support/treebudget.h"
 
 using namespace TarvoBinary;
 
@@ -448,6 +449,8 @@ TEST(GetNodesReader, DetailsFromTheTreeAsFromTheXmlText)
     const Row rows[] = {
         {"names equal but for case", "<node><port>1</port><PORT>2</PORT><port>3</port><Group><v>1</v></Group>"
          "<group><v>2</v></group></node>", true},
+        {"repeated names in upper case", "<node><Port>1</Port><Port>2</Port><port>3</port><PORT>4</PORT><PORT>5</PORT>"
+         "<\u00c9t>6</\u00c9t><\u00e9t>7</\u00e9t><\u00c9t>8</\u00c9t><Port>9</Port></node>", true},
         {"texts", "<node><a>x &amp; y &lt;z&gt;</a><b> </b><c>&#160;</c><d>&#x85;</d><e>&#x200B;</e><f>x&#13;y</f>"
          "<g>&#13;</g><l>&#x2028;&#x1680;</l><n>&#xFEFF;</n><h/><i><!--c--></i><j><?pi x?></j><k>\u00e9</k></node>", true},
         {"repeated texts", "<node><p>1</p><p>  </p><p></p><p><![CDATA[ ]]></p></node>", true},
@@ -598,5 +601,40 @@ TEST(GetNodesReplies, EachReplyPrintsItsOutFile)
         command.parseNodes(CJIntent::fromXmlString(readText(repliesDir() + QLatin1Char('/') + file)));
         const QString out = captured([&] { command.printResult(); });
         EXPECT_EQ(out, readText(repliesDir() + QLatin1Char('/') + name + QStringLiteral(".out"))) << file.toStdString();
+    }
+}
+
+// What the reader keeps of a node's details, beside the tree it reads them from, is charged to
+// the tree's budget: a node of many distinct elements never holds more than the budget let in.
+TEST(GetNodesReader, DetailRecordsAreWithinTheTreeBudget)
+{
+    if (!testsupport::k_heapCounted)
+        GTEST_SKIP() << "the sanitizer's allocator keeps no count of the heap in use";
+    const struct {
+        const char *name;
+        const char *element; // %1: a number of its own
+    } rows[] = {
+        {"empty leaves", "<e%1/>"},
+        {"one-character leaves", "<e%1>x</e%1>"},
+        {"upper-case names", "<E%1>x</E%1>"},
+        {"nested pairs", "<g%1><v>1</v></g%1>"},
+        {"a list of one name", "<item>x</item>"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QString xml = QStringLiteral("<japi><nodes><node><name>n</name>");
+        for (int i = 0; i < 5000; ++i) {
+            const QString element = QString::fromLatin1(row.element);
+            xml += element.contains("%1") ? element.arg(i, 0, 36) : element;
+        }
+        xml += QStringLiteral("</node></nodes></japi>");
+        const qint64 before = testsupport::heapInUse();
+        CGetNodesCmd command;
+        command.m_detailsRequested = true;
+        const JSharedPtr tree = CJIntent::fromXmlString(xml);
+        command.parseNodes(tree);
+        ASSERT_EQ(command.m_nodes.size(), 1);
+        EXPECT_TRUE(command.m_nodes.first().m_detailsKept);
+        EXPECT_GE(testsupport::estimatedTreeBytes(xml), testsupport::heapInUse() - before);
     }
 }

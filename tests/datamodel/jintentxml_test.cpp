@@ -1,6 +1,7 @@
 #include "datamodel/jintent.h"
 #include "datamodel/xmlwritebudget.h"
 #include "jintenttreedump.h"
+#include "support/treebudget.h"
 
 #include <gtest/gtest.h>
 
@@ -513,6 +514,59 @@ TEST(JIntentXmlReader, TreeBeyondItsBudgetIsRefused)
     nodes += "</nodes></japi>";
     const TarvoLimits::CLimitOverride budget(TarvoLimits::g_treeBytes, 64 * mb);
     EXPECT_FALSE(CJIntent::fromXmlString(nodes).isNull());
+}
+
+// The heap a tree read from the text takes while it is kept.
+qint64 heldTreeBytes(const QString &xml)
+{
+    const qint64 before = testsupport::heapInUse();
+    JSharedPtr tree = CJIntent::fromXmlString(xml);
+    EXPECT_FALSE(tree.isNull());
+    return testsupport::heapInUse() - before;
+}
+
+// The repeated pieces inside <japi>, numbered by %1 where a piece holds it.
+QString repeated(const QString &piece, int count)
+{
+    QString xml = "<japi>";
+    for (int i = 0; i < count; ++i)
+        xml += piece.contains("%1") ? piece.arg(i, 0, 36) : piece;
+    return xml + "</japi>";
+}
+
+// The estimate charges what the tree really keeps, whatever the shape: each distinct name
+// once, each text and attribute value with its heap block, a text beside attributes with a
+// key of its own; and beside the tree what a reader keeps of each element.
+TEST(JIntentXmlReader, TheTreeBudgetChargesAtLeastWhatTheTreeKeeps)
+{
+    if (!testsupport::k_heapCounted)
+        GTEST_SKIP() << "the sanitizer's allocator keeps no count of the heap in use";
+    const int count = 5000;
+    const struct {
+        const char *name;
+        QString xml;
+    } rows[] = {
+        {"a listing of nodes", repeated("<node id=\"n%1\"><name>srv-%1</name><host>10.0.0.1</host>"
+                                        "<components><component name=\"c\"><v>1.0</v></component></components>"
+                                        "</node>", count)},
+        {"empty leaves of one name", repeated("<e/>", count)},
+        {"empty leaves of distinct names", repeated("<e%1/>", count)},
+        {"one-character leaves of distinct names", repeated("<e%1>x</e%1>", count)},
+        {"upper-case distinct names", repeated("<E%1>x</E%1>", count)},
+        {"texts beside attributes", repeated("<p%1 a=\"1\">t</p%1>", count)},
+        {"attributes of distinct names", repeated("<b x%1=\"v\" y%1=\"w\"/>", count)},
+        {"tiny nested elements", repeated("<x><y/></x>", count)},
+        {"long names", repeated("<" + QString(200, 'n') + "%1/>", count)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const qint64 held = heldTreeBytes(row.xml);
+        EXPECT_GE(testsupport::estimatedTreeBytes(row.xml), held);
+        EXPECT_GT(held, 0);
+    }
+    // A name is charged once, however often it is used.
+    EXPECT_LT(testsupport::estimatedTreeBytes(repeated("<e/>", count)),
+              testsupport::estimatedTreeBytes(repeated("<e%1/>", count)));
 }
 
 TEST(JIntentXmlReader, NestedEntityExpansionIsRefused)
