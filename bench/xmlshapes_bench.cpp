@@ -1,9 +1,12 @@
 // The costliest shapes a reply can take, read by CJIntent::fromXmlString beside a getnodes
 // listing of nodes of the same size: namespace declarations in scope of many elements,
 // crowded tags, tiny elements of distinct names, tiny nested elements. Each case reports
-// x_listing, its time as a multiple of the listing's, measured in the same run (the listing
-// is read first, its best of five taken), and whether the reply was read or refused.
-// Sizes: 1 MB and 16 MiB (--benchmark_filter=/16 for the larger alone).
+// x_listing, its time as a multiple of the listing's, read right before it in each
+// iteration, and whether the reply was read or refused. At
+// 1 MB a read case also reports the heap its tree takes (peak_MB, peak_x_doc, counted as in
+// xml_bench) and the reader's own estimate of it (estimate_MB, the least budget that reads).
+// Sizes: 1 MB and 16 MiB (--benchmark_filter=/16 for the larger alone); one read of each a
+// repetition (--benchmark_repetitions=5 for medians).
 
 #include "datamodel/jintent.h"
 
@@ -144,25 +147,10 @@ bool readOnce(const QString &text, qint64 &nanoseconds)
     return read;
 }
 
-double listingSeconds(int size)
-{
-    static QMap<int, double> seconds;
-    if (!seconds.contains(size)) {
-        qint64 best = -1;
-        for (int i = 0; i < 5; ++i) {
-            qint64 ns = 0;
-            readOnce(shapeText(k_shapes[0], size), ns);
-            best = best < 0 ? ns : qMin(best, ns);
-        }
-        seconds.insert(size, double(best) / 1e9);
-    }
-    return seconds.value(size);
-}
-
 void BM_Shape(benchmark::State &state, const CShape *shape)
 {
     const int size = int(state.range(0));
-    const double listing = listingSeconds(size);
+    const QString &listing = shapeText(k_shapes[0], size);
     const QString &text = shapeText(*shape, size);
     // The refusal lines go to standard output; keep the report readable.
     std::fflush(stdout);
@@ -170,9 +158,13 @@ void BM_Shape(benchmark::State &state, const CShape *shape)
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     qint64 total = 0;
+    qint64 listingTotal = 0;
     bool read = false;
     for (auto _ : state) {
+        // The listing right before each read, so that both see the same load.
         qint64 ns = 0;
+        readOnce(listing, ns);
+        listingTotal += ns;
         read = readOnce(text, ns);
         state.SetIterationTime(double(ns) / 1e9);
         total += ns;
@@ -181,8 +173,7 @@ void BM_Shape(benchmark::State &state, const CShape *shape)
     dup2(savedOut, STDOUT_FILENO);
     close(savedOut);
     close(null);
-    const double seconds = double(total) / 1e9 / double(state.iterations());
-    state.counters["x_listing"] = seconds / listing;
+    state.counters["x_listing"] = double(total) / double(listingTotal);
     if (size == kOneMB && read) {
         // The heap the tree takes, and the reader's own estimate of it: the least budget
         // that lets the reply read.
@@ -211,6 +202,8 @@ void registerShapes()
             ->Arg(kOneMB)
             ->Arg(kSixteenMiB)
             ->Unit(benchmark::kMillisecond)
+            // A refusal takes microseconds; more iterations would only read the listing again.
+            ->Iterations(1)
             ->UseManualTime();
     }
 }
