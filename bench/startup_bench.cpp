@@ -1,8 +1,9 @@
 // "-v" and "--help" of the client as whole processes, against the floor: a program linked
-// with the same libraries that only runs the two process-list pipelines of the client's
-// start (startfloor.cpp here, built beside this benchmark). Each iteration starts one
-// process and waits for its end; the "peak_rss_kb" counter is the largest resident size
-// any of the processes reached.
+// with the same libraries that only looks at the processes as the client's start does (the
+// previous generation's ps pipeline, the read of /proc for another copy, the look for
+// hidepid where the client makes it; startfloor.cpp, built beside this benchmark). Each
+// iteration starts one process and waits for its end; the "peak_rss_kb" counter is the
+// largest resident size any of the processes reached.
 //
 //   build/bench/startup_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 //   build/bench/startup_bench --callgrind     (instructions of each process itself, children
