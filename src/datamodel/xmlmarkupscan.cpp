@@ -1,7 +1,6 @@
 #include "datamodel/xmlmarkupscan.h"
 
-#include "datamodel/jintent.h"
-
+#include "datamodel/limits.h"
 
 // The walk agrees with the reader on every well-formed text. Where a text is not
 // well-formed the two may part, but only after the place where the reader stops
