@@ -3,9 +3,9 @@
 #include <QProcess>
 
 #include "commands/commandoptions.h"
-#include "engine/engineprocess.h"
 #include "legacy/legacycommandoptions.h"
 #include "legacy/legacyoptions.h"
+#include "messages/programnames.h"
 #include "options/helpoption.h"
 #include "options/loginoptions.h"
 #include "options/topleveloptions.h"

@@ -8,9 +8,9 @@
 #include <functional>
 #include <new>
 
-#include "engine/engineprocess.h"
 #include "engine/launchstatus.h"
 #include "engine/sessionmanager.h"
+#include "messages/programnames.h"
 #include "messages/textfill.h"
 #include "runtime/persistenceoperator.h"
 #include "runtime/sessionsettings.h"

@@ -6,7 +6,7 @@
 #include <QTextStream>
 
 #include "datamodel/tarvobinexception.h"
-#include "engine/engineprocess.h"
+#include "messages/programnames.h"
 #include "messages/textfill.h"
 #include "runtime/sessionsettings.h"
 

@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-#include "engine/engineprocess.h"
+#include "messages/programnames.h"
 #include "messages/textfill.h"
 
 namespace TarvoBinary {

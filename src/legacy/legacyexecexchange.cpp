@@ -8,8 +8,8 @@
 #include "commands/replytext.h"
 #include "datamodel/limits.h"
 #include "engine/engineaddress.h"
-#include "engine/engineprocess.h"
 #include "legacy/legacyexecsay.h"
+#include "messages/programnames.h"
 #include "messages/textfill.h"
 #include "runtime/global.h"
 

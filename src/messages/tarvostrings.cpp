@@ -1,6 +1,7 @@
 #include "messages/tarvostrings.h"
 
 #include "messages/cataloguetable.h"
+#include "messages/programnames.h"
 
 #include "buildversion.h"
 
@@ -54,8 +55,8 @@ CTARVOStrings::CTARVOStrings()
     // Texts whose marker is filled here, from names that are not translated.
     m_errors.insert(ERR_33, QObject::tr("Error: Exec getlogs failed, because cannot find %1.")
                                 .arg(QStringLiteral("gatherlogs.sh")));
-    m_infos.insert(INFO_180, QObject::tr("Cannot find %1 binary.").arg(QStringLiteral("tarvo_service_x64")));
-    m_infos.insert(INFO_181, QObject::tr("Cannot start %1 process.").arg(QStringLiteral("tarvo_service_x64")));
+    m_infos.insert(INFO_180, QObject::tr("Cannot find %1 binary.").arg(QLatin1String(k_engineProgramName)));
+    m_infos.insert(INFO_181, QObject::tr("Cannot start %1 process.").arg(QLatin1String(k_engineProgramName)));
     // The product name with the release of this build.
     m_infos.insert(INFO_68, QObject::tr("Tarvo " TARVO_RELEASE));
 }

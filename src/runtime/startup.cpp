@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "engine/engineprocess.h"
+#include "messages/programnames.h"
 
 namespace TarvoBinary {
 

@@ -1,4 +1,7 @@
 #pragma once
+// The two programs' names, kept below every folder that needs them: the catalogue fills its
+// texts from the engine's, the start-up finds the bin directory by the client's, and the engine
+// link looks for both among the processes.
 
 namespace TarvoBinary {
 
