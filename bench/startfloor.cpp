@@ -1,7 +1,8 @@
 // Loads what the client loads and looks at the processes as the client's start does before
 // its version or help text, nothing else: the previous generation's process-list pipeline,
 // the other-copy read of /proc (each process's executable by name and by file, its process
-// name and command line where the client reads them, the state of a match) and, unless
+// name and command line where the client reads them: a closed link, a file renamed aside; the
+// state of a match) and, unless
 // root, the look for hidepid in mountinfo. The floor that the client's "-v" and "--help"
 // are measured against; what the client makes of it (its texts, its tables) it leaves out.
 
@@ -15,6 +16,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -86,18 +88,20 @@ bool runsClient(int table, const char *pid, const struct stat &own)
     char executable[PATH_MAX + 1];
     const ssize_t length = ::readlinkat(table, entryPath(path, pid, "exe"), executable, PATH_MAX);
     if (length <= 0)
-        return hasProcessName(table, pid);
+        return length < 0 && errno == EACCES && hasProcessName(table, pid);
     executable[length] = '\0';
     static const char deleted[] = " (deleted)";
     const size_t deletedLength = sizeof deleted - 1;
     if (size_t(length) > deletedLength && std::strcmp(executable + length - deletedLength, deleted) == 0)
         executable[length - deletedLength] = '\0';
-    if (std::strcmp(fileName(executable), k_name) == 0)
+    const char *executableName = fileName(executable);
+    if (std::strcmp(executableName, k_name) == 0)
         return true;
     struct stat status;
     if (::fstatat(table, path, &status, 0) == 0 && status.st_dev == own.st_dev && status.st_ino == own.st_ino)
         return true;
-    return hasProcessName(table, pid) && startedByName(table, pid);
+    return std::strncmp(executableName, k_name, std::strlen(k_name)) == 0 && hasProcessName(table, pid)
+           && startedByName(table, pid);
 }
 
 bool isAlive(int table, const char *pid)

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <dirent.h>
@@ -59,7 +60,10 @@ bool isPidEntry(const char *entry)
 class CProcessEntry
 {
 public:
-    CProcessEntry(int table, const char *pid) : m_table(table), m_pid(pid) {}
+    CProcessEntry(int table, const char *pid, CGlobal::LinkReader readLink)
+        : m_table(table), m_pid(pid), m_readLink(readLink)
+    {
+    }
 
     QByteArray read(const char *file, size_t most) const
     {
@@ -73,15 +77,17 @@ public:
     }
 
     // The links are read as the system keeps them: a process of another user gives no target
-    // (unless this client is root), nor does a kernel thread.
-    bool readLink(const char *link, QByteArray &target) const
+    // (unless this client is root), nor does a kernel thread or a process on its way out.
+    enum class LinkState { Read, Closed, Gone };
+    LinkState readLink(const char *link, QByteArray &target) const
     {
         char buffer[PATH_MAX];
-        const ssize_t length = ::readlinkat(m_table, path(link).constData(), buffer, sizeof buffer);
-        if (length <= 0)
-            return false;
-        target = QByteArray(buffer, static_cast<int>(length));
-        return true;
+        const ssize_t length = m_readLink(m_table, path(link).constData(), buffer, sizeof buffer);
+        if (length > 0) {
+            target = QByteArray(buffer, static_cast<int>(length));
+            return LinkState::Read;
+        }
+        return length < 0 && errno == EACCES ? LinkState::Closed : LinkState::Gone;
     }
 
     CFileId fileId(const char *link) const { return fileIdAt(m_table, path(link).constData()); }
@@ -91,6 +97,7 @@ private:
 
     int m_table;
     QByteArray m_pid;
+    CGlobal::LinkReader m_readLink;
 };
 
 // A zombie (or a process being removed) runs nothing any more. Its state letter follows the
@@ -128,21 +135,30 @@ bool startedByName(const CProcessEntry &process, const QByteArray &name)
 // Whether the process runs the program: the file name of its executable, without the mark of
 // a file replaced while it runs, is the name, or the executable is the program's own file (a
 // hard link of another name). A copy whose file was renamed aside while it runs ("~", ".old"
-// of an upgrade) still bears the name as its process name and its command line's first word.
-// Where the executable's link is closed, the process name decides.
+// of an upgrade) keeps the name at the start of its file name, and still bears it as its
+// process name and its command line's first word; any other program may call itself so.
+// Where the executable's link is closed to this client, the process name decides; a process
+// whose link is gone (it is exiting, or a kernel thread) runs nothing.
 bool runsProgram(const CProcessEntry &process, const QByteArray &name, const CFileId &programFile)
 {
     QByteArray executable;
-    if (!process.readLink("exe", executable))
+    switch (process.readLink("exe", executable)) {
+    case CProcessEntry::LinkState::Closed:
         return hasProcessName(process, name);
+    case CProcessEntry::LinkState::Gone:
+        return false;
+    case CProcessEntry::LinkState::Read:
+        break;
+    }
     static const QByteArray deleted(" (deleted)");
     if (executable.endsWith(deleted))
         executable.chop(deleted.size());
-    if (executable.mid(executable.lastIndexOf('/') + 1) == name)
+    const QByteArray fileName = executable.mid(executable.lastIndexOf('/') + 1);
+    if (fileName == name)
         return true;
     if (programFile.known && process.fileId("exe").sameAs(programFile))
         return true;
-    return hasProcessName(process, name) && startedByName(process, name);
+    return fileName.startsWith(name) && hasProcessName(process, name) && startedByName(process, name);
 }
 
 int readGroup(const QByteArray &text)
@@ -159,7 +175,8 @@ int CGlobal::countOtherProcessesOf(const QString &name)
     return countOtherProcessesIn(QStringLiteral("/proc"), name, QStringLiteral("/proc/self/exe"));
 }
 
-int CGlobal::countOtherProcessesIn(const QString &procRoot, const QString &name, const QString &programFile)
+int CGlobal::countOtherProcessesIn(const QString &procRoot, const QString &name, const QString &programFile,
+                                   LinkReader readLink)
 {
     const std::unique_ptr<DIR, int (*)(DIR *)> table(::opendir(QFile::encodeName(procRoot).constData()), &::closedir);
     if (!table)
@@ -181,7 +198,7 @@ int CGlobal::countOtherProcessesIn(const QString &procRoot, const QString &name,
     while (const dirent *entry = ::readdir(table.get())) {
         if (!isPidEntry(entry->d_name) || std::strcmp(entry->d_name, self) == 0)
             continue;
-        const CProcessEntry process(tableFd, entry->d_name);
+        const CProcessEntry process(tableFd, entry->d_name, readLink ? readLink : &::readlinkat);
         // The program first: the state is read only for the few processes that run this one.
         if (runsProgram(process, encodedName, file) && isAlive(process))
             ++count;

@@ -5,6 +5,8 @@
 #include <QSharedMemory>
 #include <QString>
 
+#include <sys/types.h>
+
 #include "messages/tarvostrings.h"
 #include "runtime/constants.h"
 #include "runtime/logger.h"
@@ -263,11 +265,15 @@ public:
     // The process table (src/engine/processtable.cpp): how many processes other than the
     // calling one run the named program (by their executable's file name, by their
     // executable being the file at programFile, by their process name and command line's
-    // first word, or by their process name alone where the executable cannot be read); -1
+    // first word where their executable's file name begins with the name, or by their process
+    // name alone where the executable is closed to this client); -1
     // when the table cannot be read. The first form reads /proc for this very program's file;
-    // the second a /proc mounted at procRoot.
+    // the second a /proc mounted at procRoot, its links read through readLink (readlinkat's
+    // form and errno; none: readlinkat itself).
+    using LinkReader = ssize_t (*)(int directory, const char *path, char *buffer, size_t size);
     static int countOtherProcessesOf(const QString &name);
-    static int countOtherProcessesIn(const QString &procRoot, const QString &name, const QString &programFile);
+    static int countOtherProcessesIn(const QString &procRoot, const QString &name, const QString &programFile,
+                                     LinkReader readLink = nullptr);
     // Whether /proc keeps other users' processes from this client (hidepid, the client not
     // root and not in the mount's group); hidesOtherUsers reads that from a mountinfo text.
     static bool areOtherUsersProcessesHidden();

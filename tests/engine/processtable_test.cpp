@@ -21,9 +21,9 @@ using TarvoBinary::CGlobal;
 namespace {
 
 // One process of a /proc laid out in a folder: its stat (name and state), its process name,
-// the target of its executable's link (none: the link cannot be read) and the first word of
-// its command line. "%1" in a target stands for a folder of real files: "tarvo_bin_x64", a
-// hard link to it named "tarvo", and "other".
+// the target of its executable's link (none: the link is gone; k_closed: the link is closed
+// to the reader) and the first word of its command line. "%1" in a target stands for a
+// folder of real files: "tarvo_bin_x64", a hard link to it named "tarvo", and "other".
 struct ProcEntry
 {
     const char *pid;
@@ -49,6 +49,21 @@ bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Another user's process as a client that is not root finds it: its executable's link is
+// there but may not be read. The tests run as root, who reads every link, so the table's
+// reader turns a link to this mark into that refusal.
+const char k_closed[] = "<closed to this user>";
+
+ssize_t readLinkOrRefuse(int directory, const char *path, char *buffer, size_t size)
+{
+    const ssize_t length = ::readlinkat(directory, path, buffer, size);
+    if (length == static_cast<ssize_t>(sizeof k_closed - 1) && std::memcmp(buffer, k_closed, sizeof k_closed - 1) == 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return length;
 }
 
 class ProcessTable : public testing::TestWithParam<TableCase>
@@ -89,7 +104,7 @@ TEST_P(ProcessTable, CountsOtherProcessesByTheirProgram)
         }
     }
     EXPECT_EQ(CGlobal::countOtherProcessesIn(proc.path(), QStringLiteral("tarvo_bin_x64"),
-                                             proc.filePath(QStringLiteral("self/exe"))),
+                                             proc.filePath(QStringLiteral("self/exe")), &readLinkOrRefuse),
               GetParam().count);
 }
 
@@ -135,6 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"12", "tarvo_bin_x64", 'S', "tarvo_bin_x64", "/opt/tarvo/x64/tarvo_bin_x64.old (deleted)",
                     "./tarvo_bin_x64"}},
                   1},
+        // Moved to a name that no longer begins with the client's: told from any program that
+        // calls itself by the client's name only by the file, so not counted.
+        TableCase{"CopyMovedToAnotherName", "10",
+                  {k_self,
+                   {"12", "tarvo_bin_x64", 'S', "tarvo_bin_x64", "/opt/tarvo/x64/client.prev",
+                    "/opt/tarvo/x64/tarvo_bin_x64"}},
+                  0},
         // The same file under another name: a hard link.
         TableCase{"CopyThroughAHardLink", "10", {k_self, {"12", "tarvo", 'S', "tarvo", "%1/tarvo", "%1/tarvo"}}, 1},
         TableCase{"AnotherFileOfTheSameContentIsNoCopy", "10",
@@ -153,6 +175,13 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"ProgramThatRenamedItsProcess", "10",
                   {k_self, {"12", "tarvo_bin_x64", 'S', "tarvo_bin_x64", "/usr/bin/python3.11", "/usr/bin/python3"}},
                   0},
+        // ... and in both: perl's $0, a python under `exec -a` that sets its process name.
+        TableCase{"ProgramThatNamesItselfTheClientBothWays", "10",
+                  {k_self,
+                   {"12", "tarvo_bin_x64", 'S', "tarvo_bin_x64", "/usr/bin/perl", "tarvo_bin_x64"},
+                   {"13", "tarvo_bin_x64", 'S', "tarvo_bin_x64", "/usr/bin/python3.11", "tarvo_bin_x64"},
+                   {"14", "tarvo_bin_x64", 'S', "tarvo_bin_x64", "/usr/bin/perl (deleted)", "/x/tarvo_bin_x64"}},
+                  0},
         TableCase{"WrappersAndViewersAreNoCopies", "10",
                   {k_self,
                    {"12", "timeout", 'S', "timeout", "/usr/bin/timeout", "timeout"},
@@ -163,10 +192,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Another user's process: its executable's link is closed, its process name decides.
         TableCase{"ClosedExecutableByItsName", "10",
                   {k_self,
-                   {"12", "tarvo_bin_x64", 'S', "tarvo_bin_x64", nullptr, nullptr},
-                   {"13", "bash", 'S', "bash", nullptr, nullptr}},
+                   {"12", "tarvo_bin_x64", 'S', "tarvo_bin_x64", k_closed, nullptr},
+                   {"13", "bash", 'S', "bash", k_closed, nullptr}},
                   1},
-        TableCase{"ZombieIsNoCopy", "10", {k_self, {"12", "tarvo_bin_x64", 'Z', "tarvo_bin_x64", nullptr, nullptr}}, 0},
+        // A process on its way out loses its executable's link before it turns zombie.
+        TableCase{"ExitingProcessWhoseLinkIsGone", "10",
+                  {k_self, {"12", "tarvo_bin_x64", 'S', "tarvo_bin_x64", nullptr, "tarvo_bin_x64"}}, 0},
+        TableCase{"ZombieIsNoCopy", "10", {k_self, {"12", "tarvo_bin_x64", 'Z', "tarvo_bin_x64", k_closed, nullptr}}, 0},
         TableCase{"DeadIsNoCopy", "10",
                   {k_self,
                    {"12", "tarvo_bin_x64", 'X', "tarvo_bin_x64", "/opt/tarvo/x64/tarvo_bin_x64", "tarvo_bin_x64"}},
@@ -296,6 +328,22 @@ QString sleepCalled(const QTemporaryDir &dir, const QString &name)
     return QFile::copy(QStringLiteral("/bin/sleep"), program) ? program : QString();
 }
 
+// Whether the process takes that process name within a few seconds.
+bool waitForProcessName(qint64 pid, const QString &name)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    for (int tries = 0; tries < 500; ++tries) {
+        if (!comm.open(QIODevice::ReadOnly))
+            return false;
+        const QString current = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        comm.close();
+        if (current == name.left(15))
+            return true;
+        ::usleep(10000);
+    }
+    return false;
+}
+
 QString firstWordOfOwnCommandLine()
 {
     QFile file(QStringLiteral("/proc/self/cmdline"));
@@ -375,8 +423,24 @@ TEST(CountOtherProcessesOf, RenamedAsideAndHardLinkedCopies)
         EXPECT_EQ(liveCount(name, QString()), 1);
     }
     {
+        testsupport::CStartedProgram started(program, {program, QStringLiteral("30")});
+        ASSERT_TRUE(started.running());
+        ASSERT_TRUE(QFile::rename(program, dir.filePath(QStringLiteral("client.prev"))));
+        EXPECT_EQ(liveCount(name, QString()), 0);
+        ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("client.prev")), program));
+    }
+    {
         testsupport::CStartedProgram started(QStringLiteral("/bin/sleep"), {name, QStringLiteral("30")});
         ASSERT_TRUE(started.running());
+        EXPECT_EQ(liveCount(name, QString()), 0);
+    }
+    {
+        // Both its process name and its command line's first word become the name.
+        testsupport::CStartedProgram started(
+            QStringLiteral("/usr/bin/perl"),
+            {QStringLiteral("perl"), QStringLiteral("-e"), QStringLiteral("$0 = '%1'; sleep 30").arg(name)});
+        ASSERT_TRUE(started.running());
+        ASSERT_TRUE(waitForProcessName(started.pid(), name));
         EXPECT_EQ(liveCount(name, QString()), 0);
     }
     const QString hardLink = dir.filePath(QStringLiteral("tbxhard%1").arg(::getpid()));
