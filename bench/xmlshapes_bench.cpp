@@ -9,6 +9,7 @@
 // repetition (--benchmark_repetitions=5 for medians).
 
 #include "datamodel/jintent.h"
+#include "datamodel/limits.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "datamodel/limits.h"
-
 #include <string>
 
 class QIODevice;

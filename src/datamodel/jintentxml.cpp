@@ -1,5 +1,6 @@
 #include "datamodel/jintent.h"
 #include "datamodel/budget.h"
+#include "datamodel/limits.h"
 #include "datamodel/xmlmarkupscan.h"
 #include "datamodel/xmlwritebudget.h"
 

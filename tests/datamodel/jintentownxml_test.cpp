@@ -1,4 +1,5 @@
 #include "datamodel/jintent.h"
+#include "datamodel/limits.h"
 #include "jintenttreedump.h"
 
 #include <gtest/gtest.h>

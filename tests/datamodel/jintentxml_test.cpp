@@ -1,4 +1,5 @@
 #include "datamodel/jintent.h"
+#include "datamodel/limits.h"
 #include "datamodel/xmlwritebudget.h"
 #include "jintenttreedump.h"
 #include "support/treebudget.h"

@@ -3,6 +3,7 @@
 #include "commands/replytext.h"
 #include "datamodel/jintent.h"
 #include "datamodel/jintenttreedump.h"
+#include "datamodel/limits.h"
 #include "engine/sessionmanager.h"
 #include "enginetestbed.h"
 #include "runtime/sessionsettings.h"

@@ -13,6 +13,7 @@
 #include "../engine/enginetestbed.h"
 #include "../runtime/runtimetestsupport.h"
 #include "commands/replytext.h"
+#include "datamodel/limits.h"
 #include "legacystandin.h"
 #include "legacy/legacycommandoptions.h"
 #include "messages/textfill.h"

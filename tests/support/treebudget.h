@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include "datamodel/jintent.h"
+#include "datamodel/limits.h"
 #include "support/consolecapture.h"
 
 namespace testsupport {
