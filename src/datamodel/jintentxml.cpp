@@ -5,6 +5,7 @@
 #include "datamodel/xmlwritebudget.h"
 
 #include <QFile>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -458,6 +459,13 @@ JSharedPtr CJIntent::readGenericAt(QXmlStreamReader &reader, QString name, const
     // a key of its own.
     const bool textStored = !result || !attributes.isEmpty();
     const int valueKeyChars = !attributes.isEmpty() && !text.isEmpty() ? memberName.size() + kValueSuffix.size() : 0;
+    // The keys are charged as they are made: before the element's check, which for the root
+    // is the last.
+    QVarLengthArray<QString, 4> attributeKeys;
+    if (!reader.hasError() && ended) {
+        for (const QXmlStreamAttribute &attribute : attributes)
+            attributeKeys.append(context.attributeKey(attribute.name()));
+    }
     if (!reader.hasError() && ended
         && !context.charge(attributes, textStored ? text : QString(), result || !attributes.isEmpty(), valueKeyChars)) {
         reader.raiseError(QStringLiteral("The reply's tree of more than %1 MiB is too large to read.")
@@ -472,8 +480,8 @@ JSharedPtr CJIntent::readGenericAt(QXmlStreamReader &reader, QString name, const
     if (!attributes.isEmpty()) {
         if (!result)
             result = JSharedPtr::create(memberName);
-        for (const QXmlStreamAttribute &attribute : attributes)
-            result->setString(context.attributeKey(attribute.name()), ownCopy(attribute.value()));
+        for (int i = 0; i < attributes.size(); ++i)
+            result->setString(attributeKeys.at(i), ownCopy(attributes.at(i).value()));
         if (!text.isEmpty())
             result->setString(memberName + kValueSuffix, text);
     }

@@ -517,6 +517,36 @@ TEST(JIntentXmlReader, TreeBeyondItsBudgetIsRefused)
     EXPECT_FALSE(CJIntent::fromXmlString(nodes).isNull());
 }
 
+// An attribute's key is kept once for the whole tree, and charged when it is first made: the
+// root's keys too, although no element is checked after the root's own check.
+TEST(JIntentXmlReader, AttributeKeysCountAgainstTheBudgetOnTheRootToo)
+{
+    QString keys;
+    for (int i = 0; i < 64; ++i)
+        keys += QString(" %1%2=\"\"").arg(QString(4000, 'k')).arg(i);
+    StdoutCapture capture;
+    JSharedPtr onRoot;
+    JSharedPtr onChild;
+    JSharedPtr withinBudget;
+    {
+        const TarvoLimits::CLimitOverride budget(TarvoLimits::g_treeBytes, 1024 * 1024);
+        onRoot = CJIntent::fromXmlString("<japi" + keys + "/>");
+        onChild = CJIntent::fromXmlString("<japi><c" + keys + "/></japi>");
+    }
+    {
+        const TarvoLimits::CLimitOverride budget(TarvoLimits::g_treeBytes, 8 * 1024 * 1024);
+        withinBudget = CJIntent::fromXmlString("<japi" + keys + "/>");
+    }
+    const QString printed = capture.finish();
+    EXPECT_TRUE(onRoot.isNull());
+    EXPECT_TRUE(onChild.isNull());
+    ASSERT_FALSE(withinBudget.isNull()) << printed.toStdString();
+    bool found = false;
+    EXPECT_EQ(withinBudget->getString(QString(4000, 'k') + "63__attr", found), "");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(printed.count("The reply's tree of more than 1 MiB is too large to read."), 3);
+}
+
 // The heap a tree read from the text takes while it is kept.
 qint64 heldTreeBytes(const QString &xml)
 {
