@@ -319,7 +319,7 @@ int CHttpConnection::sendRequest(bool post, const QString &url, const QByteArray
         // What arrived of it is dropped: a cut reply is no reply, and holding it costs memory.
         *sink = sink->left(replySink.start);
         TARVO_SAY(2, fillPlaceholders(QLatin1String(k_replyTooLargeLine),
-                                      {QString::number(TarvoLimits::k_replyBytes / TarvoLimits::k_mebibyte)}));
+                                      {QString::number(TarvoLimits::g_replyBytes.value() / TarvoLimits::k_mebibyte)}));
     }
 
     long status = 0;

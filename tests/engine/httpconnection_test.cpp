@@ -276,26 +276,31 @@ TEST(HttpConnectionReplyLimit, AReplyOfTheLimitsSizeIsReadMaskedAndLoggedWhole)
 }
 
 // A reply beyond the limit (lowered here) is not read: the exchange is a transfer failure,
-// the buffer keeps nothing of it, and one line says so on the console and in the log.
+// the buffer keeps nothing of it, and one line names the limit in force on the console and in
+// the log.
 TEST(HttpConnectionReplyLimit, ReplyBeyondTheLimitIsATransferFailure)
 {
-    const QString body = QStringLiteral("<japi><jcode>0</jcode><data>%1</data></japi>").arg(QString(256 * 1024, QLatin1Char('x')));
-    const QString size = QString::number(body.size());
-    const QString under = QString::number(body.size() - 1);
-    const QString line = QStringLiteral("Error: the engine's reply of more than 256 MiB is too large to read.");
+    const int limit = 1024 * 1024;
+    const QString wrapper = QStringLiteral("<japi><jcode>0</jcode><data>%1</data></japi>");
+    const int filler = limit - (wrapper.size() - 2);
+    const QString body = wrapper.arg(QString(filler, QLatin1Char('x')));
+    const QString bigger = wrapper.arg(QString(filler + 1, QLatin1Char('x')));
+    ASSERT_EQ(body.size(), limit);
+    const QString line = QStringLiteral("Error: the engine's reply of more than 1 MiB is too large to read.");
     CEngineTestBed bed;
     ASSERT_TRUE(bed.startStandin(QJsonObject{{"routes", QJsonArray{
         route("POST", "/big", QJsonArray{QJsonObject{{"body", body}}}),
-        route("GET", "/big", QJsonArray{QJsonObject{{"body", body}}})}}}));
-    const struct { const char *name; const char *method; QString limit; int expected; } cases[] = {
-        {"POST of the limit's size", "post", size, 0},
-        {"POST one byte over", "post", under, 6},
-        {"GET one byte over", "get", under, 6},
+        route("POST", "/bigger", QJsonArray{QJsonObject{{"body", bigger}}}),
+        route("GET", "/bigger", QJsonArray{QJsonObject{{"body", bigger}}})}}}));
+    const struct { const char *name; const char *method; const char *path; int expected; } cases[] = {
+        {"POST of the limit's size", "post", "/big", 0},
+        {"POST one byte over", "post", "/bigger", 6},
+        {"GET one byte over", "get", "/bigger", 6},
     };
     int refusals = 0;
     for (const auto &c : cases) {
-        const CProbeRun run = bed.probe({QStringLiteral("-reply-limit"), c.limit, QString::fromLatin1(c.method),
-                                         bed.url(QStringLiteral("/big")), QString()});
+        const CProbeRun run = bed.probe({QStringLiteral("-reply-limit"), QString::number(limit),
+                                         QString::fromLatin1(c.method), bed.url(QString::fromLatin1(c.path)), QString()});
         EXPECT_EQ(result(run), c.expected) << c.name;
         const QString console = QString::fromUtf8(run.stdoutText);
         if (c.expected == 0) {
