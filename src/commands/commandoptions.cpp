@@ -21,6 +21,7 @@
 #include "commands/shutdownservicecmd.h"
 #include "commands/stagecmd.h"
 #include "commands/validatecmd.h"
+#include "options/idordertable.h"
 #include "runtime/global.h"
 
 namespace TarvoBinary {
@@ -40,7 +41,7 @@ CBaseCommand *createCommand(const CCommandTableRow &row)
 // Columns: id, word, display name, help key, starts the engine, nothing after the word.
 // Login starts the engine itself; getlogs, getenginestatus and shutdownengine need none
 // or must not start one.
-const CCommandTableRow kCommandTable[] = {
+constexpr CCommandTableRow kCommandTable[] = {
     {CommandId::Activate, "activate", "Activate", "tarvo_cnsl_hlp_activate", true, EmptyArgs::NeedsOptions,
      &createCommand<CActivateCmd>},
     {CommandId::Add, "add", "Add", "tarvo_cnsl_hlp_add", true, EmptyArgs::NeedsOptions, &createCommand<CAddCmd>},
@@ -89,6 +90,9 @@ const CCommandTableRow kCommandTable[] = {
 
 static_assert(sizeof(kCommandTable) / sizeof(kCommandTable[0]) == static_cast<size_t>(CommandId::Count),
               "one table row per command");
+// row() takes the id as the index.
+static_assert(firstRowOutOfIdOrder(kCommandTable) == static_cast<size_t>(CommandId::Count),
+              "kCommandTable: a row stands out of CommandId order");
 
 }  // namespace
 

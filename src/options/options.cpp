@@ -4,6 +4,7 @@
 
 #include "datamodel/tarvobinexception.h"
 #include "messages/textfill.h"
+#include "options/idordertable.h"
 #include "runtime/global.h"
 #include "runtime/secretwords.h"
 
@@ -12,7 +13,7 @@ namespace TarvoBinary {
 namespace {
 
 // Top-level options first, in registration order, then the command options.
-const COptionTableRow kOptionTable[] = {
+constexpr COptionTableRow kOptionTable[] = {
     {OptionId::Help, "CHelpOption", {"h", "help"}, "Help Option"},
     {OptionId::Host, "CHostOption", {"host", nullptr}, "Host Option"},
     {OptionId::Port, "CPortOption", {"port", nullptr}, "Port Option"},
@@ -80,6 +81,9 @@ const COptionTableRow kOptionTable[] = {
 
 static_assert(sizeof(kOptionTable) / sizeof(kOptionTable[0]) == static_cast<size_t>(OptionId::Count),
               "one table row per option class");
+// row() takes the id as the index.
+static_assert(firstRowOutOfIdOrder(kOptionTable) == static_cast<size_t>(OptionId::Count),
+              "kOptionTable: a row stands out of OptionId order");
 
 }  // namespace
 
