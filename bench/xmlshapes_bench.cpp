@@ -1,10 +1,11 @@
 // The costliest shapes a reply can take, read by CJIntent::fromXmlString beside a getnodes
 // listing of nodes of the same size: namespace declarations in scope of many elements,
-// crowded tags, tiny elements of distinct names, tiny nested elements. Each case reports
-// x_listing, its time as a multiple of the listing's, read right before it in each
-// iteration, and whether the reply was read or refused. At
-// 1 MB a read case also reports the heap its tree takes (peak_MB, peak_x_doc, counted as in
-// xml_bench) and the reader's own estimate of it (estimate_MB, the least budget that reads).
+// crowded tags (also of keys no other tag uses), empty elements of one empty attribute, tiny
+// elements of distinct names, tiny nested elements, chains nested to the depth bound. Each
+// case reports x_listing, its time as a multiple of the listing's, read right before it in
+// each iteration, and whether the reply was read or refused. At 1 MB a read case also reports
+// the heap its tree takes (peak_MB, peak_x_doc, counted as in xml_bench) and the reader's own
+// estimate of it (estimate_MB, the least budget that reads).
 // Sizes: 1 MB and 16 MiB (--benchmark_filter=/16 for the larger alone); one read of each a
 // repetition (--benchmark_repetitions=5 for medians).
 
@@ -78,6 +79,31 @@ QString crowdedTags(int perTag, int size)
     return filled(QStringLiteral("<japi>"), [&](int) { return tag; }, QStringLiteral("</japi>"), size);
 }
 
+// Tags of that many attributes whose keys no other tag of the reply uses.
+QString distinctKeyTags(int perTag, int size)
+{
+    return filled(QStringLiteral("<japi>"),
+                  [&](int i) {
+                      QString tag = QStringLiteral("<b");
+                      for (int j = 0; j < perTag; ++j) {
+                          tag += QStringLiteral(" a") + QString::number(qint64(i) * perTag + j, 36)
+                                 + QStringLiteral("=\"\"");
+                      }
+                      return tag + QStringLiteral("/>");
+                  },
+                  QStringLiteral("</japi>"), size);
+}
+
+// Chains of one element in the next down to the deepest level the readers follow, below
+// the root.
+QString nestedChains(int size)
+{
+    const int levels = TarvoLimits::k_xmlDepth - 1;
+    const QString chain = QStringLiteral("<x>").repeated(levels - 1) + QStringLiteral("<x/>")
+                          + QStringLiteral("</x>").repeated(levels - 1);
+    return filled(QStringLiteral("<japi>"), [&](int) { return chain; }, QStringLiteral("</japi>"), size);
+}
+
 QString distinctLeaves(const QString &text, int size)
 {
     return filled(QStringLiteral("<japi>"),
@@ -116,6 +142,13 @@ const CShape k_shapes[] = {
      }},
     {"TagsOf1000Attributes", [](int size) { return crowdedTags(1000, size); }},
     {"TagsAtTheAttributeBound", [](int size) { return crowdedTags(TarvoLimits::k_xmlAttributes, size); }},
+    {"TagsAtTheAttributeBoundOfDistinctKeys",
+     [](int size) { return distinctKeyTags(TarvoLimits::k_xmlAttributes, size); }},
+    {"EmptyLeavesOfOneEmptyAttribute",
+     [](int size) {
+         return filled(QStringLiteral("<japi>"), [](int) { return QStringLiteral("<b a=\"\"/>"); },
+                       QStringLiteral("</japi>"), size);
+     }},
     {"EmptyLeavesOfDistinctNames", [](int size) { return distinctLeaves(QString(), size); }},
     {"OneCharacterLeavesOfDistinctNames", [](int size) { return distinctLeaves(QStringLiteral("x"), size); }},
     {"TinyNestedElements",
@@ -123,6 +156,7 @@ const CShape k_shapes[] = {
          return filled(QStringLiteral("<japi>"), [](int) { return QStringLiteral("<x><y/></x>"); },
                        QStringLiteral("</japi>"), size);
      }},
+    {"NestedChainsAtTheDepthBound", nestedChains},
 };
 
 const QString &shapeText(const CShape &shape, int size)
