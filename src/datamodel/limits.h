@@ -58,8 +58,8 @@ constexpr int k_xmlNamespaces = 16;
 
 // What the generic reader lets a tree cost, by its own estimate of the heap the elements take
 // and of what a reader keeps of each beside them (getnodes' detail record and sort entry): a
-// reply of tiny nested elements costs seventy times its text, so at the reply limit it would
-// outgrow memory. Realistic replies cost about ten times their text; a reply of any shape at
+// reply of the tiniest elements (nested as deep as allowed, or empty with one empty attribute)
+// costs up to about eighty times its text, so at the reply limit it would outgrow memory. Realistic replies cost about ten times their text; a reply of any shape at
 // the limit, its bytes and text beside the tree, stays under 3 GB.
 constexpr qint64 k_treeBytes = 1792 * k_mebibyte;
 

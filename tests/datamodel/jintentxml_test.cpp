@@ -475,8 +475,8 @@ TEST(JIntentXmlReader, DepthUpToTheLimitIsRead)
     EXPECT_EQ(current->getString("a", found), "x");
 }
 
-// Tiny nested elements cost the tree fifty times their text; the reader refuses a tree past
-// its budget instead of running out of memory, through the ordinary error path.
+// Tiny nested elements cost the tree about seventy times their text; the reader refuses a
+// tree past its budget instead of running out of memory, through the ordinary error path.
 TEST(JIntentXmlReader, TreeBeyondItsBudgetIsRefused)
 {
     const qint64 mb = 1024 * 1024;
