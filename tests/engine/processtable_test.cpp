@@ -204,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"12", "tarvo_bin_x64", 'X', "tarvo_bin_x64", "/opt/tarvo/x64/tarvo_bin_x64", "tarvo_bin_x64"}},
                   0},
         TableCase{"DeadRenamedAsideIsNoCopy", "10",
-                  {k_self, {"12", "tarvo_bin_x64", 'Z', "tarvo_bin_x64", "/opt/x64/tarvo_bin_x64~", nullptr}}, 0},
+                  {k_self, {"12", "tarvo_bin_x64", 'Z', "tarvo_bin_x64", "/opt/x64/tarvo_bin_x64~", "tarvo_bin_x64"}},
+                  0},
         // The state follows the last ")": a name may hold one, and blanks.
         TableCase{"StateAfterANameWithParentheses", "10",
                   {k_self, {"12", "x) Z (y", 'S', "x) Z (y", "/opt/tarvo/x64/tarvo_bin_x64", "x"}}, 1},
