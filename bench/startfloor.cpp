@@ -87,8 +87,15 @@ bool runsClient(int table, const char *pid, const struct stat &own)
     char path[NAME_MAX + 16];
     char executable[PATH_MAX + 1];
     const ssize_t length = ::readlinkat(table, entryPath(path, pid, "exe"), executable, PATH_MAX);
-    if (length <= 0)
-        return length < 0 && errno == EACCES && hasProcessName(table, pid);
+    struct stat status;
+    if (length <= 0) {
+        if (length == 0 || errno == ENOENT || errno == ESRCH)
+            return false;
+        if (errno != EACCES && ::fstatat(table, path, &status, 0) == 0 && status.st_dev == own.st_dev
+            && status.st_ino == own.st_ino)
+            return true;
+        return hasProcessName(table, pid);
+    }
     executable[length] = '\0';
     static const char deleted[] = " (deleted)";
     const size_t deletedLength = sizeof deleted - 1;
@@ -97,7 +104,6 @@ bool runsClient(int table, const char *pid, const struct stat &own)
     const char *executableName = fileName(executable);
     if (std::strcmp(executableName, k_name) == 0)
         return true;
-    struct stat status;
     if (::fstatat(table, path, &status, 0) == 0 && status.st_dev == own.st_dev && status.st_ino == own.st_ino)
         return true;
     return std::strncmp(executableName, k_name, std::strlen(k_name)) == 0 && hasProcessName(table, pid)

@@ -77,8 +77,9 @@ public:
     }
 
     // The links are read as the system keeps them: a process of another user gives no target
-    // (unless this client is root), nor does a kernel thread or a process on its way out.
-    enum class LinkState { Read, Closed, Gone };
+    // (unless this client is root), a kernel thread or a process on its way out has none, and
+    // a path grown past the system's limit while the process runs cannot be given.
+    enum class LinkState { Read, Closed, Unreadable, Gone };
     LinkState readLink(const char *link, QByteArray &target) const
     {
         char buffer[PATH_MAX];
@@ -87,7 +88,9 @@ public:
             target = QByteArray(buffer, static_cast<int>(length));
             return LinkState::Read;
         }
-        return length < 0 && errno == EACCES ? LinkState::Closed : LinkState::Gone;
+        if (length == 0 || errno == ENOENT || errno == ESRCH)
+            return LinkState::Gone;
+        return errno == EACCES ? LinkState::Closed : LinkState::Unreadable;
     }
 
     CFileId fileId(const char *link) const { return fileIdAt(m_table, path(link).constData()); }
@@ -137,14 +140,18 @@ bool startedByName(const CProcessEntry &process, const QByteArray &name)
 // hard link of another name). A copy whose file was renamed aside while it runs ("~", ".old"
 // of an upgrade) keeps the name at the start of its file name, and still bears it as its
 // process name and its command line's first word; any other program may call itself so.
-// Where the executable's link is closed to this client, the process name decides; a process
-// whose link is gone (it is exiting, or a kernel thread) runs nothing.
+// Where the executable's link is closed to this client, the process name decides; where it
+// cannot be read for another reason (a path too long to give), the file behind it still can
+// be looked at, then the process name decides. A process whose link is gone (it is exiting,
+// or a kernel thread) runs nothing.
 bool runsProgram(const CProcessEntry &process, const QByteArray &name, const CFileId &programFile)
 {
     QByteArray executable;
     switch (process.readLink("exe", executable)) {
     case CProcessEntry::LinkState::Closed:
         return hasProcessName(process, name);
+    case CProcessEntry::LinkState::Unreadable:
+        return (programFile.known && process.fileId("exe").sameAs(programFile)) || hasProcessName(process, name);
     case CProcessEntry::LinkState::Gone:
         return false;
     case CProcessEntry::LinkState::Read:
@@ -240,15 +247,20 @@ bool CGlobal::hidesOtherUsers(const QByteArray &mountInfo, const QString &mountP
         if (fields.at(separator + 1) != "proc")
             continue;
         bool hidden = false;
+        bool ptraceable = false;
         int exemptGroup = -1;
         for (const QByteArray &option : fields.at(5).split(',') + fields.at(separator + 3).split(',')) {
-            if (option.startsWith("hidepid="))
+            if (option.startsWith("hidepid=")) {
                 hidden = option != "hidepid=0" && option != "hidepid=off";
-            else if (option.startsWith("gid="))
+                ptraceable = option == "hidepid=4" || option == "hidepid=ptraceable";
+            } else if (option.startsWith("gid=")) {
                 exemptGroup = readGroup(option.mid(4));
+            }
         }
-        // The group that the mount names sees every process.
-        hides = hidden && (exemptGroup < 0 || !groups.contains(static_cast<uint>(exemptGroup)));
+        // The group that the mount names sees every process, except where only who may trace
+        // a process sees it: that mode leaves the group out.
+        hides = hidden
+                && (ptraceable || exemptGroup < 0 || !groups.contains(static_cast<uint>(exemptGroup)));
     }
     return hides;
 }

@@ -275,7 +275,8 @@ public:
     static int countOtherProcessesIn(const QString &procRoot, const QString &name, const QString &programFile,
                                      LinkReader readLink = nullptr);
     // Whether /proc keeps other users' processes from this client (hidepid, the client not
-    // root and not in the mount's group); hidesOtherUsers reads that from a mountinfo text.
+    // root and not in the mount's group, which hidepid=ptraceable leaves out);
+    // hidesOtherUsers reads that from a mountinfo text.
     static bool areOtherUsersProcessesHidden();
     static bool hidesOtherUsers(const QByteArray &mountInfo, const QString &mountPoint, const QList<uint> &groups);
     // Letters, digits, "_", "." and "-" only: safe to place in a shell command

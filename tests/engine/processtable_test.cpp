@@ -23,7 +23,8 @@ namespace {
 // One process of a /proc laid out in a folder: its stat (name and state), its process name,
 // the target of its executable's link (none: the link is gone; k_closed: the link is closed
 // to the reader) and the first word of its command line. "%1" in a target stands for a
-// folder of real files: "tarvo_bin_x64", a hard link to it named "tarvo", and "other".
+// folder of real files: "tarvo_bin_x64", a hard link to it named "tarvo", and "other"; its
+// folder k_tooLong holds "tarvo" and "other" too.
 struct ProcEntry
 {
     const char *pid;
@@ -56,11 +57,23 @@ bool writeFile(const QString &path, const QByteArray &content)
 // reader turns a link to this mark into that refusal.
 const char k_closed[] = "<closed to this user>";
 
+// A copy whose folder was moved while it runs under folders longer than the system's path
+// limit: its link cannot be given, though the file behind it can still be looked at. The
+// reader refuses a link into this folder so.
+const char k_tooLong[] = "past the path limit";
+
 ssize_t readLinkOrRefuse(int directory, const char *path, char *buffer, size_t size)
 {
     const ssize_t length = ::readlinkat(directory, path, buffer, size);
-    if (length == static_cast<ssize_t>(sizeof k_closed - 1) && std::memcmp(buffer, k_closed, sizeof k_closed - 1) == 0) {
+    if (length <= 0)
+        return length;
+    const QByteArray target(buffer, static_cast<int>(length));
+    if (target == k_closed) {
         errno = EACCES;
+        return -1;
+    }
+    if (target.contains(QByteArray("/") + k_tooLong + '/')) {
+        errno = ENAMETOOLONG;
         return -1;
     }
     return length;
@@ -81,9 +94,14 @@ TEST_P(ProcessTable, CountsOtherProcessesByTheirProgram)
     ASSERT_TRUE(QDir().mkpath(files));
     ASSERT_TRUE(writeFile(files + QStringLiteral("/tarvo_bin_x64"), "client"));
     ASSERT_TRUE(writeFile(files + QStringLiteral("/other"), "client"));
-    ASSERT_EQ(::link(QFile::encodeName(files + QStringLiteral("/tarvo_bin_x64")).constData(),
-                     QFile::encodeName(files + QStringLiteral("/tarvo")).constData()),
-              0);
+    const QString tooLong = files + QLatin1Char('/') + QLatin1String(k_tooLong);
+    ASSERT_TRUE(QDir().mkpath(tooLong));
+    ASSERT_TRUE(writeFile(tooLong + QStringLiteral("/other"), "client"));
+    for (const QString &link : {files + QStringLiteral("/tarvo"), tooLong + QStringLiteral("/tarvo")}) {
+        ASSERT_EQ(::link(QFile::encodeName(files + QStringLiteral("/tarvo_bin_x64")).constData(),
+                         QFile::encodeName(link).constData()),
+                  0);
+    }
     if (GetParam().self) {
         ASSERT_EQ(::symlink(GetParam().self, QFile::encodeName(proc.filePath(QStringLiteral("self"))).constData()), 0);
     }
@@ -195,6 +213,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"12", "tarvo_bin_x64", 'S', "tarvo_bin_x64", k_closed, nullptr},
                    {"13", "bash", 'S', "bash", k_closed, nullptr}},
                   1},
+        // A link too long to read: the client's own file behind it decides, then the process
+        // name, as for a closed link.
+        TableCase{"PathTooLongToReadOfTheClientsFile", "10",
+                  {k_self, {"12", "tarvo", 'S', "tarvo", "%1/past the path limit/tarvo", "tarvo"}}, 1},
+        TableCase{"PathTooLongToReadByItsProcessName", "10",
+                  {k_self,
+                   {"12", "tarvo_bin_x64", 'S', "tarvo_bin_x64", "%1/past the path limit/other", "tarvo_bin_x64"},
+                   {"13", "bash", 'S', "bash", "%1/past the path limit/other", "bash"}},
+                  1},
         // A process on its way out loses its executable's link before it turns zombie.
         TableCase{"ExitingProcessWhoseLinkIsGone", "10",
                   {k_self, {"12", "tarvo_bin_x64", 'S', "tarvo_bin_x64", nullptr, "tarvo_bin_x64"}}, 0},
@@ -264,6 +291,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The mount's group sees every process.
         MountCase{"InTheMountsGroup", TBX_PROC_LINE("rw,hidepid=invisible,gid=27"), {1000, 27}, false},
         MountCase{"OutsideTheMountsGroup", TBX_PROC_LINE("rw,hidepid=invisible,gid=27"), {1000, 4}, true},
+        // Where only who may trace a process sees it, the mount's group is left out.
+        MountCase{"PtraceableInTheMountsGroup", TBX_PROC_LINE("rw,hidepid=ptraceable,gid=27"), {1000, 27}, true},
+        MountCase{"PtraceableByNumberInTheMountsGroup", TBX_PROC_LINE("rw,gid=27,hidepid=4"), {1000, 27}, true},
         MountCase{"GroupThatIsNoNumber", TBX_PROC_LINE("rw,hidepid=2,gid=x"), {0}, true},
         MountCase{"LaterMountCoversTheEarlier", TBX_PROC_LINE("rw,hidepid=2") TBX_PROC_LINE("rw"), {1000}, false},
         MountCase{"LaterMountHides", TBX_PROC_LINE("rw") TBX_PROC_LINE("rw,hidepid=2"), {1000}, true},
