@@ -82,19 +82,21 @@ bool startedByName(int table, const char *pid)
     return std::strcmp(fileName(commandLine), k_name) == 0;
 }
 
+bool isFile(int table, const char *path, const struct stat &own)
+{
+    struct stat status;
+    return ::fstatat(table, path, &status, 0) == 0 && status.st_dev == own.st_dev && status.st_ino == own.st_ino;
+}
+
 bool runsClient(int table, const char *pid, const struct stat &own)
 {
     char path[NAME_MAX + 16];
     char executable[PATH_MAX + 1];
     const ssize_t length = ::readlinkat(table, entryPath(path, pid, "exe"), executable, PATH_MAX);
-    struct stat status;
     if (length <= 0) {
         if (length == 0 || errno == ENOENT || errno == ESRCH)
             return false;
-        if (errno != EACCES && ::fstatat(table, path, &status, 0) == 0 && status.st_dev == own.st_dev
-            && status.st_ino == own.st_ino)
-            return true;
-        return hasProcessName(table, pid);
+        return (errno != EACCES && isFile(table, path, own)) || hasProcessName(table, pid);
     }
     executable[length] = '\0';
     static const char deleted[] = " (deleted)";
@@ -104,7 +106,7 @@ bool runsClient(int table, const char *pid, const struct stat &own)
     const char *executableName = fileName(executable);
     if (std::strcmp(executableName, k_name) == 0)
         return true;
-    if (::fstatat(table, path, &status, 0) == 0 && status.st_dev == own.st_dev && status.st_ino == own.st_ino)
+    if (isFile(table, path, own))
         return true;
     return std::strncmp(executableName, k_name, std::strlen(k_name)) == 0 && hasProcessName(table, pid)
            && startedByName(table, pid);

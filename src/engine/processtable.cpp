@@ -135,6 +135,12 @@ bool startedByName(const CProcessEntry &process, const QByteArray &name)
     return first.mid(first.lastIndexOf('/') + 1) == name;
 }
 
+// The same-file check is made only where the program's own file could be looked at.
+bool runsProgramFile(const CProcessEntry &process, const CFileId &programFile)
+{
+    return programFile.known && process.fileId("exe").sameAs(programFile);
+}
+
 // Whether the process runs the program: the file name of its executable, without the mark of
 // a file replaced while it runs, is the name, or the executable is the program's own file (a
 // hard link of another name). A copy whose file was renamed aside while it runs ("~", ".old"
@@ -151,7 +157,7 @@ bool runsProgram(const CProcessEntry &process, const QByteArray &name, const CFi
     case CProcessEntry::LinkState::Closed:
         return hasProcessName(process, name);
     case CProcessEntry::LinkState::Unreadable:
-        return (programFile.known && process.fileId("exe").sameAs(programFile)) || hasProcessName(process, name);
+        return runsProgramFile(process, programFile) || hasProcessName(process, name);
     case CProcessEntry::LinkState::Gone:
         return false;
     case CProcessEntry::LinkState::Read:
@@ -163,7 +169,7 @@ bool runsProgram(const CProcessEntry &process, const QByteArray &name, const CFi
     const QByteArray fileName = executable.mid(executable.lastIndexOf('/') + 1);
     if (fileName == name)
         return true;
-    if (programFile.known && process.fileId("exe").sameAs(programFile))
+    if (runsProgramFile(process, programFile))
         return true;
     return fileName.startsWith(name) && hasProcessName(process, name) && startedByName(process, name);
 }
