@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # One console session against the engine of the bin directory given (the stand-in in a
-# build tree): login, getenginestatus, getnodes, getlogs, shutdownengine, each printing what
-# it answered. Its temp directory and settings file are private to this session and removed
-# at the end, with the engine's instance file when it names them; the engine the login
-# started is gone when the script ends.
+# build tree): login, getenginestatus, getnodes, getnodes of one node with --details, getlogs,
+# shutdownengine, each printing what it answered. Its temp directory and settings file are
+# private to this session and removed at the end, with the engine's instance file when it
+# names them; the engine the login started is gone when the script ends.
 set -uo pipefail
 bin_dir=$(cd "${1:?usage: console-session.sh <bin dir>}" && pwd)
 client="$bin_dir/tarvo_bin_x64"
