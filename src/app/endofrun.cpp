@@ -1,12 +1,14 @@
 #include "app/endofrun.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <iterator>
 
 #include "app/manager.h"
 #include "runtime/global.h"
+#include "runtime/trustedpath.h"
 
 namespace TarvoBinary {
 
@@ -46,6 +48,13 @@ bool rowFits(const CEndRow &row, int runResult, const QString &mode)
 bool engineRuns()
 {
     return CGlobal::isEngineRunning();
+}
+
+// The file's path, or an empty one while its folder is refused.
+QString exitStatusFilePath()
+{
+    const QString path = CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog/exitstatus.txt"));
+    return CTrustedPath::isTrustedDirectory(QFileInfo(path).absolutePath()) ? path : QString();
 }
 
 } // namespace
@@ -92,8 +101,9 @@ void CEndOfRun::collectEngineExit()
 void CEndOfRun::printExitStatusFile()
 {
     QByteArray content;
-    QFile file(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog/exitstatus.txt")));
-    if (file.exists()) {
+    const QString path = exitStatusFilePath();
+    QFile file(path);
+    if (!path.isEmpty() && file.exists()) {
         if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             content = file.readAll();
             file.close();
@@ -105,6 +115,13 @@ void CEndOfRun::printExitStatusFile()
     const QString text = QString::fromUtf8(end < 0 ? content : content.left(end));
     // The file's text ends with an empty line on the console.
     TARVO_SAY(2, text + QLatin1Char('\n'));
+}
+
+void CEndOfRun::removeExitStatusFile()
+{
+    const QString path = exitStatusFilePath();
+    if (!path.isEmpty() && QFile::exists(path) && !QFile::remove(path))
+        TARVO_LOG(2, QStringLiteral("Failed to remove the file \"%localappdata%/tarvo/binarylog/exitstatus.txt\""));
 }
 
 } // namespace TarvoBinary

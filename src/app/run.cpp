@@ -2,12 +2,12 @@
 
 #include "app/manager.h"
 
-#include <QFile>
 #include <QUuid>
 
 #include <ios>
 #include <iterator>
 
+#include "app/endofrun.h"
 #include "datamodel/tarvobinexception.h"
 #include "engine/engineaddress.h"
 #include "engine/httpconnection.h"
@@ -77,8 +77,6 @@ bool holdsPrefixedWord(const QStringList &words, const QString &name)
     }
     return false;
 }
-
-const QString k_exitStatusFile = QStringLiteral("binarylog/exitstatus.txt");
 
 } // namespace
 
@@ -180,9 +178,7 @@ int CManager::runGuiType()
         url = CEngineAddress::origin(m_settings.host, m_settings.sslPort) + QStringLiteral("/index.html?") + modePart
               + languagePart;
     } else {
-        const QString exitStatusPath = CGlobal::g_binaryTmpDir.filePath(k_exitStatusFile);
-        if (QFile::exists(exitStatusPath) && !QFile::remove(exitStatusPath))
-            TARVO_LOG(2, QStringLiteral("Failed to remove the file \"%localappdata%/tarvo/binarylog/exitstatus.txt\""));
+        CEndOfRun::removeExitStatusFile();
         if (portsClash(m_settings))
             fail(ERR_222, {m_settings.port, m_settings.sslPort, m_settings.ftpPort});
         CGlobal::startLocalEngine(m_settings);

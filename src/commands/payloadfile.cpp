@@ -4,6 +4,7 @@
 #include "commands/payloadfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -56,7 +57,10 @@ bool CBaseWithStatusCmd::writePayloadFile(QByteArray &body)
 bool CPayloadFile::write(const QString &path, QByteArray &body)
 {
     // The file lies at a fixed, known path: it is made anew, never through a link or a
-    // file someone else left there, and readable by this user only.
+    // file someone else left there, and readable by this user only. Its folder is checked
+    // right before each write, as "tarvo.ini" is: one refused is left as it is.
+    if (!CTrustedPath::isTrustedDirectory(QFileInfo(path).absolutePath()))
+        return false;
     ::unlink(QFile::encodeName(path).constData());
     if (body.isEmpty())
         return false;

@@ -11,7 +11,8 @@ class CPayloadFile
 public:
     // Enciphers body's text with a fresh key into a new private file at path (whatever
     // lay there is removed first, never written through) and replaces body with the
-    // stub that names the key. False, body unchanged, when any step fails.
+    // stub that names the key. False, body unchanged, when any step fails; a folder
+    // that CTrustedPath refuses is not touched at all.
     static bool write(const QString &path, QByteArray &body);
 };
 

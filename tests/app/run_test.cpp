@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "../datamodel/jintenttreedump.h"
 #include "../engine/enginetestbed.h"
 #include "../runtime/runtimetestsupport.h"
@@ -182,6 +184,39 @@ TEST_F(ExitStatusFile, PrintedUpToTheFirstZeroByteWithTwoLineBreaks)
         StdoutCapture out;
         CEndOfRun::printExitStatusFile();
         EXPECT_EQ(out.finish(), QString::fromLatin1(row.printed)) << row.name;
+    }
+}
+
+// In a folder that others may write, the file may be anyone's: it is read as absent and
+// left where it lies, not removed before the engine starts.
+TEST_F(ExitStatusFile, InARefusedFolderCountsAsAbsentAndStays)
+{
+    CGlobal::g_binaryTmpDir = QDir(m_dir.path());
+    const QString folder = m_dir.filePath(QStringLiteral("binarylog"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/exitstatus.txt");
+    const struct
+    {
+        const char *name;
+        mode_t mode;
+        const char *printed;
+        bool removed;
+    } rows[] = {
+        {"open to all", 0777, "\n\n", false},
+        {"open to the group", 0770, "\n\n", false},
+        {"private", 0700, "Deployment finished: 0\n\n", true},
+    };
+    for (const auto &row : rows) {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), row.mode), 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Deployment finished: 0");
+        file.close();
+        StdoutCapture out;
+        CEndOfRun::printExitStatusFile();
+        EXPECT_EQ(out.finish().toStdString(), row.printed) << row.name;
+        CEndOfRun::removeExitStatusFile();
+        EXPECT_EQ(QFile::exists(path), !row.removed) << row.name;
     }
 }
 

@@ -8,7 +8,9 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "../engine/enginetestbed.h"
 #include "../runtime/runtimetestsupport.h"
@@ -386,6 +388,62 @@ TEST_F(StatusPollTest, PayloadFileNeverFollowsALinkAndNeedsCipherText)
     EXPECT_EQ(textless, QByteArray("\0<japi/>", 8));
     QByteArray empty;
     EXPECT_FALSE(command.writePayloadFile(empty));
+}
+
+// The payload's folder is judged right before each write: one that others may have
+// changed since start-up takes no file and loses none, and the command fails as one whose
+// file cannot be written, before any request.
+TEST_F(StatusPollTest, RefusedPayloadFolderIsLeftAloneAndTheCommandFails)
+{
+    ASSERT_TRUE(m_bed.startStandin(QJsonObject{{"task", QJsonObject{{"running_replies", 0}}}}));
+    const QString folder = CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog"));
+    const QString aside = m_bed.dir() + QStringLiteral("/aside");
+    const struct
+    {
+        const char *name;
+        std::function<void()> make;
+        bool needsRoot;
+        bool written;
+    } rows[] = {
+        {"open to all", [&] { ::chmod(QFile::encodeName(folder).constData(), 0777); }, false, false},
+        {"open to the group", [&] { ::chmod(QFile::encodeName(folder).constData(), 0770); }, false, false},
+        {"another user's", [&] { ::chown(QFile::encodeName(folder).constData(), 65534, 65534); }, true, false},
+        {"a link to a private folder", [&] {
+             ASSERT_TRUE(QDir().rename(folder, aside));
+             ASSERT_TRUE(QFile::link(aside, folder));
+         }, false, false},
+        {"private", [] {}, false, true},
+    };
+    const QByteArray native = QFile::encodeName(folder);
+    for (const auto &row : rows) {
+        if (row.needsRoot && ::geteuid() != 0)
+            continue;
+        SCOPED_TRACE(row.name);
+        // The folder made private again; the stand-in reads the payload from there.
+        if (QFileInfo(folder).isSymLink()) {
+            ASSERT_TRUE(QFile::remove(folder));
+            ASSERT_TRUE(QDir().rename(aside, folder));
+        }
+        ASSERT_EQ(::chown(native.constData(), ::geteuid(), ::getegid()), 0);
+        ASSERT_EQ(::chmod(native.constData(), 0700), 0);
+        QFile planted(folder + QStringLiteral("/payload.xml"));
+        planted.remove();
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("planted");
+        planted.close();
+        row.make();
+        const int sentBefore = requestPaths().filter(QStringLiteral("/Complex/testtask")).size();
+
+        CFixedBodyCmd command(nodesBody(16));
+        m_settings.sessionId.clear();
+        int code = -1;
+        run(command, &code);
+        EXPECT_EQ(code, row.written ? 0 : int(ERR_47));
+        EXPECT_EQ(requestPaths().filter(QStringLiteral("/Complex/testtask")).size() - sentBefore, row.written ? 1 : 0);
+        ASSERT_TRUE(planted.open(QIODevice::ReadOnly));
+        EXPECT_EQ(planted.readAll() == "planted", !row.written);
+        planted.close();
+    }
 }
 
 // A failed exchange is judged by its own outcome: a 2001 header left by an earlier

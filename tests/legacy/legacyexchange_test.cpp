@@ -195,6 +195,31 @@ TEST(LegacyExchangePayload, EachWriteAFreshPrivateFileAndKey)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// A folder that group or others may write is not touched: neither a payload that fits
+// nor one that does not (which otherwise removes what lay there) writes or removes a file.
+TEST(LegacyExchangePayload, RefusedFolderIsLeftAsItIs)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString path = dir.filePath(QStringLiteral("payload.xml"));
+    QFile planted(path);
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write("planted");
+    planted.close();
+    JSharedPtr payload(new CJIntent(QStringLiteral("japi")));
+    payload->setString(QStringLiteral("operation"), QStringLiteral("add"));
+    CLegacyCommandOptions executor;
+    for (const JSharedPtr &row : {payload, JSharedPtr()}) {
+        SCOPED_TRACE(row ? "a payload" : "no payload");
+        QByteArray body("unchanged");
+        EXPECT_EQ(executor.writePayloadFile(row, path, body), 4);
+        EXPECT_EQ(body, QByteArray("unchanged"));
+        ASSERT_TRUE(planted.open(QIODevice::ReadOnly));
+        EXPECT_EQ(planted.readAll(), QByteArray("planted"));
+        planted.close();
+    }
+}
+
 // A baseline id from a reply, written back six characters a '"', would outgrow any request:
 // it fails as a payload that cannot be written, and nothing is left to send.
 TEST(LegacyExchangePayload, OneWrittenBackPastItsBoundIsNotMade)
