@@ -193,7 +193,10 @@ void startLogFile()
     CGlobal::g_gLogFilepath = QDir(logFolder).absoluteFilePath(CGlobal::currentUserName()
                                                                + QStringLiteral(".log"));
     bool logOpened = false;
-    if (folderReady && CGlobal::gp_logger) {
+    // The log file is judged as "tarvo.ini" is: another user's, or one open to group or
+    // others, is left unused like a link.
+    if (folderReady && CGlobal::gp_logger
+        && checkedFileState(CGlobal::g_gLogFilepath) != CTrustedPath::State::Refused) {
         logOpened = CGlobal::gp_logger->addLogFile(CGlobal::g_gLogFilepath,
                                                    fillPlaceholders(QStringLiteral("TARVO %1"),
                                                                     {QStringLiteral(TARVO_RELEASE)}));
