@@ -66,6 +66,13 @@ QString notSavedText(const QString &path, const QString &reason)
         QStringLiteral("Warning: Ignored %1: %2. The settings of this run are not saved."), {path, reason});
 }
 
+QString noLongerSavedText(const QString &path, const QString &reason)
+{
+    return fillPlaceholders(QStringLiteral("Warning: Ignored %1: %2. The settings of this run are not saved from "
+                                           "now on; those it saved before are left as they are."),
+                            {path, reason});
+}
+
 void add(const QString &text)
 {
     addWarning({text, false});

@@ -10,8 +10,10 @@ namespace CPathWarnings {
 
 // "Warning: Ignored <path>: <reason>."
 QString ignoredText(const QString &path, const QString &reason);
-// The same for a settings file: the run goes on without saving.
+// The same for a settings file refused at its first open: the run goes on without saving.
 QString notSavedText(const QString &path, const QString &reason);
+// The same for a settings file refused at a later write: what the run saved before is left.
+QString noLongerSavedText(const QString &path, const QString &reason);
 
 // Logs the line, prints it when the run has no log, or holds it until that is known;
 // a path looked at twice during start-up is reported once.

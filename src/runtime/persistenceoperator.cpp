@@ -50,9 +50,11 @@ QList<QSettings *> &retiredSettings()
     return *objects;
 }
 
+// An open file is refused at a later write: nothing more goes to it, and what was synced
+// before is left as it is.
 void retire(QSettings *config, const QString &reason)
 {
-    CPathWarnings::addShown(CPathWarnings::notSavedText(config->fileName(), reason));
+    CPathWarnings::addShown(CPathWarnings::noLongerSavedText(config->fileName(), reason));
     if (CGlobal::gp_engineConfig == config)
         CGlobal::gp_engineConfig = nullptr;
     QCoreApplication::removePostedEvents(config, QEvent::UpdateRequest);

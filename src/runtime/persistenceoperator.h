@@ -39,7 +39,7 @@ bool saveOemDataCopied(bool copied);
 // a link, owned by root or this user and not writable by group or others; QSettings
 // opens and replaces it by name, so the path is checked right before each open and
 // each write. A file that fails is never written again in this run: a WARN line names
-// why and the run goes on without saving.
+// why and the run goes on without saving from then on.
 
 // Checks path as above; true when it may be opened. An absent file is created with
 // mode 0600 first when create is set.

@@ -279,15 +279,21 @@ protected:
         };
     }
 
-    void expectRefused(const Plant &plant)
+    // The warning's end says what is saved: nothing of the run, or nothing from then on.
+    void expectRefused(const Plant &plant, const char *notSaved, const QString &file = QString())
     {
         EXPECT_EQ(CGlobal::gp_engineConfig, nullptr) << plant.name;
         EXPECT_EQ(fileText(m_target), QByteArray("keep\n")) << plant.name;
-        const QString warning = QStringLiteral("Warning: Ignored %1: %2").arg(tmpFile(), QLatin1String(plant.reason));
+        const QString warning = QStringLiteral("Warning: Ignored %1: %2")
+                                    .arg(file.isEmpty() ? tmpFile() : file, QLatin1String(plant.reason));
         const QString log = m_log->text();
         EXPECT_TRUE(log.contains(warning)) << plant.name << "\n" << log.toStdString();
-        EXPECT_TRUE(log.contains(QStringLiteral("The settings of this run are not saved."))) << plant.name;
+        EXPECT_TRUE(log.contains(QLatin1String(notSaved))) << plant.name << "\n" << log.toStdString();
     }
+
+    static constexpr const char *k_nothingSaved = ". The settings of this run are not saved.";
+    static constexpr const char *k_nothingMoreSaved =
+        ". The settings of this run are not saved from now on; those it saved before are left as they are.";
 
     std::unique_ptr<runtimetest::ProgramLog> m_log;
     QString m_target;
@@ -305,7 +311,7 @@ TEST_F(GuardedSettingsFile, RefusedAtStartIsNeitherReadNorWritten)
         settings.sessionId = QStringLiteral("S-secret");
         CPersistenceOperator::saveSession(settings);
         CPersistenceOperator::closeSettings();
-        expectRefused(plant);
+        expectRefused(plant, k_nothingSaved);
         renewLog();
     }
 }
@@ -331,22 +337,39 @@ TEST_F(GuardedSettingsFile, RefusedDuringTheRunIsLeftForGood)
              CPersistenceOperator::closeSettings();
          }},
     };
-    for (const auto &write : writes) {
-        for (const Plant &plant : plants()) {
-            if (plant.needsRoot && ::geteuid() != 0)
-                continue;
-            clearPath(tmpFile());
-            CGlobal::createEngineConfig();
-            ASSERT_NE(CGlobal::gp_engineConfig, nullptr) << write.name << ", " << plant.name;
-            plant.make(tmpFile(), m_target);
-            write.write();
-            // Later saves and the exit do not come back to it.
-            CSessionSettings settings;
-            CPersistenceOperator::saveHttpPorts(settings);
-            CPersistenceOperator::closeSettings();
-            SCOPED_TRACE(write.name);
-            expectRefused(plant);
-            renewLog();
+    // The application directory's file is refused the same way, and unlike one refused at
+    // the first open it does not give way to the temp directory's.
+    const QString appFile = m_root.filePath(QStringLiteral("app/tarvo.ini"));
+    for (const QString &file : {tmpFile(), appFile}) {
+        for (const auto &write : writes) {
+            for (const Plant &plant : plants()) {
+                if (plant.needsRoot && ::geteuid() != 0)
+                    continue;
+                clearPath(tmpFile());
+                clearPath(appFile);
+                if (file == appFile) {
+                    ASSERT_TRUE(CTrustedPath::createPrivateFile(appFile, QByteArray()));
+                }
+                CGlobal::createEngineConfig();
+                ASSERT_NE(CGlobal::gp_engineConfig, nullptr) << write.name << ", " << plant.name;
+                ASSERT_EQ(CGlobal::gp_engineConfig->fileName(), file);
+                plant.make(file, m_target);
+                write.write();
+                // Later saves and the exit do not come back to it.
+                CSessionSettings settings;
+                CPersistenceOperator::saveHttpPorts(settings);
+                CPersistenceOperator::closeSettings();
+                SCOPED_TRACE(file.toStdString() + ", " + write.name);
+                expectRefused(plant, k_nothingMoreSaved, file);
+                // What the start-up wrote is not taken back.
+                if (QFileInfo(file).isFile() && !QFileInfo(file).isSymLink()) {
+                    EXPECT_TRUE(fileText(file).contains("port=disabled")) << plant.name;
+                }
+                if (file == appFile) {
+                    EXPECT_FALSE(QFileInfo::exists(tmpFile())) << plant.name;
+                }
+                renewLog();
+            }
         }
     }
 }
