@@ -78,7 +78,8 @@ public:
 
     // The links are read as the system keeps them: a process of another user gives no target
     // (unless this client is root), a kernel thread or a process on its way out has none, and
-    // a path grown past the system's limit while the process runs cannot be given.
+    // any other refusal leaves the link unread: a path grown past the system's limit while the
+    // process runs, or another user's process under hidepid=1 (EPERM), among them.
     enum class LinkState { Read, Closed, Unreadable, Gone };
     LinkState readLink(const char *link, QByteArray &target) const
     {
@@ -147,9 +148,9 @@ bool runsProgramFile(const CProcessEntry &process, const CFileId &programFile)
 // of an upgrade) keeps the name at the start of its file name, and still bears it as its
 // process name and its command line's first word; any other program may call itself so.
 // Where the executable's link is closed to this client, the process name decides; where it
-// cannot be read for another reason (a path too long to give), the file behind it still can
-// be looked at, then the process name decides. A process whose link is gone (it is exiting,
-// or a kernel thread) runs nothing.
+// cannot be read for any other reason (a path too long to give, a process that hidepid
+// refuses), the file behind it may still be looked at, then the process name decides. A
+// process whose link is gone (it is exiting, or a kernel thread) runs nothing.
 bool runsProgram(const CProcessEntry &process, const QByteArray &name, const CFileId &programFile)
 {
     QByteArray executable;

@@ -267,10 +267,11 @@ public:
     // executable being the file at programFile, by their process name and command line's
     // first word where their executable's file name begins with the name, by their process
     // name alone where the executable is closed to this client, or by the file at programFile
-    // and then their process name alone where the executable's path is too long to be read
-    // through its link); -1 when the table cannot be read. The first form reads /proc for
-    // this very program's file; the second a /proc mounted at procRoot, its links read
-    // through readLink (readlinkat's form and errno; none: readlinkat itself).
+    // and then their process name alone where its link cannot be read for another reason than
+    // EACCES, ENOENT or ESRCH: a path too long, EPERM under hidepid=1 among them); -1 when the
+    // table cannot be read. The first form reads /proc for this very program's file; the
+    // second a /proc mounted at procRoot, its links read through readLink (readlinkat's form
+    // and errno; none: readlinkat itself).
     using LinkReader = ssize_t (*)(int directory, const char *path, char *buffer, size_t size);
     static int countOtherProcessesOf(const QString &name);
     static int countOtherProcessesIn(const QString &procRoot, const QString &name, const QString &programFile,
