@@ -16,7 +16,7 @@ namespace TarvoBinary {
 namespace {
 
 const char *const k_unreadTableNote =
-    "Could not read the process table in /proc; other copies of %1 are counted from their process lines.";
+    "Could not read the process table in /proc; copies of %1 that ps cannot list either are not counted.";
 const char *const k_hiddenTableNote =
     "The process table in /proc hides other users' processes; copies of %1 that other users run are not "
     "counted.";

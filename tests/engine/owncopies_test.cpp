@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
 const CopyCase k_unreadTable{"UnreadTable", -1, "", false};
 const CopyCase k_readTable{"ReadTable", 0, "", false};
 const char *const k_unreadNote =
-    "Could not read the process table in /proc; other copies of tarvo_bin_x64 are counted from their "
-    "process lines.";
+    "Could not read the process table in /proc; copies of tarvo_bin_x64 that ps cannot list either are not "
+    "counted.";
 
 const char *const k_hiddenNote =
     "The process table in /proc hides other users' processes; copies of tarvo_bin_x64 that other users run are "
