@@ -2,9 +2,9 @@
 // its version or help text, nothing else: the previous generation's process-list pipeline,
 // the other-copy read of /proc (each process's executable by name and by file, its process
 // name and command line where the client reads them: a closed link, a file renamed aside; the
-// state of a match) and, unless
-// root, the look for hidepid in mountinfo. The floor that the client's "-v" and "--help"
-// are measured against; what the client makes of it (its texts, its tables) it leaves out.
+// state of a match) and, unless root, the look for hidepid in mountinfo and for
+// CAP_SYS_PTRACE. The floor that the client's "-v" and "--help" are measured against; what
+// the client makes of it (its texts, its tables) it leaves out.
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -23,7 +23,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -148,7 +150,16 @@ int countOtherCopies()
     return copies;
 }
 
-// Whether /proc is mounted with hidepid for a process outside the mount's gid.
+bool mayTraceEveryProcess()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    return ::syscall(SYS_capget, &header, data) == 0
+           && (data[CAP_TO_INDEX(CAP_SYS_PTRACE)].effective & CAP_TO_MASK(CAP_SYS_PTRACE)) != 0;
+}
+
+// Whether /proc is mounted with hidepid for a process outside the mount's gid (0 where it
+// names none) and without CAP_SYS_PTRACE.
 bool othersHidden()
 {
     std::vector<gid_t> groups(1, ::getegid());
@@ -160,14 +171,16 @@ bool othersHidden()
     QFile mountInfo(QStringLiteral("/proc/self/mountinfo"));
     if (!mountInfo.open(QIODevice::ReadOnly))
         return false;
+    const QByteArray text = mountInfo.readAll();
+    const bool mayTrace = mayTraceEveryProcess();
     bool hides = false;
-    for (const QByteArray &line : mountInfo.readAll().split('\n')) {
+    for (const QByteArray &line : text.split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
         const int separator = fields.indexOf("-");
         if (separator < 6 || separator + 3 >= fields.size() || fields.at(4) != "/proc")
             continue;
         bool hidden = false;
-        long exemptGroup = -1;
+        long exemptGroup = 0;
         for (const QByteArray &option : fields.at(5).split(',') + fields.at(separator + 3).split(',')) {
             if (option.startsWith("hidepid="))
                 hidden = option != "hidepid=0" && option != "hidepid=off";
@@ -176,7 +189,7 @@ bool othersHidden()
         }
         const bool exempt =
             exemptGroup >= 0 && std::find(groups.begin(), groups.end(), gid_t(exemptGroup)) != groups.end();
-        hides = fields.at(separator + 1) == "proc" && hidden && !exempt;
+        hides = fields.at(separator + 1) == "proc" && hidden && !mayTrace && !exempt;
     }
     return hides;
 }

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -182,6 +184,16 @@ int readGroup(const QByteArray &text)
     return ok && group <= INT_MAX ? static_cast<int>(group) : -1;
 }
 
+// Who holds CAP_SYS_PTRACE may trace, and so see, every process, whatever hidepid says.
+bool mayTraceEveryProcess()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[CAP_TO_INDEX(CAP_SYS_PTRACE)].effective & CAP_TO_MASK(CAP_SYS_PTRACE)) != 0;
+}
+
 } // namespace
 
 int CGlobal::countOtherProcessesOf(const QString &name)
@@ -235,10 +247,11 @@ bool CGlobal::areOtherUsersProcessesHidden()
     QFile mountInfo(QStringLiteral("/proc/self/mountinfo"));
     if (!mountInfo.open(QIODevice::ReadOnly))
         return false;
-    return hidesOtherUsers(mountInfo.readAll(), QStringLiteral("/proc"), groups);
+    return hidesOtherUsers(mountInfo.readAll(), QStringLiteral("/proc"), groups, mayTraceEveryProcess());
 }
 
-bool CGlobal::hidesOtherUsers(const QByteArray &mountInfo, const QString &mountPoint, const QList<uint> &groups)
+bool CGlobal::hidesOtherUsers(const QByteArray &mountInfo, const QString &mountPoint, const QList<uint> &groups,
+                              bool mayTrace)
 {
     // Each line: id, parent, device, root, mount point, mount options, optional fields, "-",
     // type, source, the file system's own options. A later mount on the same point covers
@@ -255,7 +268,8 @@ bool CGlobal::hidesOtherUsers(const QByteArray &mountInfo, const QString &mountP
             continue;
         bool hidden = false;
         bool ptraceable = false;
-        int exemptGroup = -1;
+        // The kernel's group where the mount names none; mountinfo leaves "gid=0" out.
+        int exemptGroup = 0;
         for (const QByteArray &option : fields.at(5).split(',') + fields.at(separator + 3).split(',')) {
             if (option.startsWith("hidepid=")) {
                 hidden = option != "hidepid=0" && option != "hidepid=off";
@@ -264,9 +278,9 @@ bool CGlobal::hidesOtherUsers(const QByteArray &mountInfo, const QString &mountP
                 exemptGroup = readGroup(option.mid(4));
             }
         }
-        // The group that the mount names sees every process, except where only who may trace
-        // a process sees it: that mode leaves the group out.
-        hides = hidden
+        // The mount's group sees every process, except where only who may trace a process
+        // sees it: that mode leaves the group out.
+        hides = hidden && !mayTrace
                 && (ptraceable || exemptGroup < 0 || !groups.contains(static_cast<uint>(exemptGroup)));
     }
     return hides;

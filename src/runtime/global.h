@@ -276,11 +276,13 @@ public:
     static int countOtherProcessesOf(const QString &name);
     static int countOtherProcessesIn(const QString &procRoot, const QString &name, const QString &programFile,
                                      LinkReader readLink = nullptr);
-    // Whether /proc keeps other users' processes from this client (hidepid, the client not
-    // root and not in the mount's group, which hidepid=ptraceable leaves out);
-    // hidesOtherUsers reads that from a mountinfo text.
+    // Whether /proc keeps other users' processes from this client: hidepid, the client not
+    // root, without CAP_SYS_PTRACE in its effective capabilities and not in the mount's group
+    // (group 0 where the mount names none; hidepid=ptraceable leaves the group out).
+    // hidesOtherUsers reads that from a mountinfo text, mayTrace standing for the capability.
     static bool areOtherUsersProcessesHidden();
-    static bool hidesOtherUsers(const QByteArray &mountInfo, const QString &mountPoint, const QList<uint> &groups);
+    static bool hidesOtherUsers(const QByteArray &mountInfo, const QString &mountPoint, const QList<uint> &groups,
+                                bool mayTrace);
     // Letters, digits, "_", "." and "-" only: safe to place in a shell command
     // (src/engine/processlisting.cpp).
     static bool isPlainProcessName(const QString &name);

@@ -259,6 +259,8 @@ struct MountCase
     const char *mountInfo;
     std::vector<uint> groups;
     bool hidden;
+    // CAP_SYS_PTRACE in the client's effective capabilities.
+    bool mayTrace = false;
 };
 
 class HiddenProcesses : public testing::TestWithParam<MountCase>
@@ -270,7 +272,8 @@ TEST_P(HiddenProcesses, ReadFromTheMountOptions)
     QList<uint> groups;
     for (const uint group : GetParam().groups)
         groups << group;
-    EXPECT_EQ(CGlobal::hidesOtherUsers(GetParam().mountInfo, QStringLiteral("/proc"), groups), GetParam().hidden);
+    EXPECT_EQ(CGlobal::hidesOtherUsers(GetParam().mountInfo, QStringLiteral("/proc"), groups, GetParam().mayTrace),
+              GetParam().hidden);
 }
 
 #define TBX_ROOT_LINE "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
@@ -295,6 +298,16 @@ INSTANTIATE_TEST_SUITE_P(
         MountCase{"PtraceableInTheMountsGroup", TBX_PROC_LINE("rw,hidepid=ptraceable,gid=27"), {1000, 27}, true},
         MountCase{"PtraceableByNumberInTheMountsGroup", TBX_PROC_LINE("rw,gid=27,hidepid=4"), {1000, 27}, true},
         MountCase{"GroupThatIsNoNumber", TBX_PROC_LINE("rw,hidepid=2,gid=x"), {0}, true},
+        // Without "gid=" the mount's group is 0, as the kernel takes it.
+        MountCase{"GroupZeroWithoutGid", TBX_PROC_LINE("rw,hidepid=invisible"), {1000, 0}, false},
+        MountCase{"GroupZeroWithoutGidNoAccess", TBX_PROC_LINE("rw,hidepid=1"), {0}, false},
+        MountCase{"GroupZeroWithAnotherGid", TBX_PROC_LINE("rw,hidepid=invisible,gid=27"), {1000, 0}, true},
+        MountCase{"GroupZeroWithoutGidPtraceable", TBX_PROC_LINE("rw,hidepid=ptraceable"), {1000, 0}, true},
+        // Who may trace every process sees every process, in each mode.
+        MountCase{"InvisibleToATracer", TBX_PROC_LINE("rw,hidepid=invisible"), {1000}, false, true},
+        MountCase{"NoAccessToATracer", TBX_PROC_LINE("rw,hidepid=noaccess"), {1000}, false, true},
+        MountCase{"PtraceableToATracer", TBX_PROC_LINE("rw,hidepid=ptraceable"), {1000}, false, true},
+        MountCase{"PtraceableToATracerInTheMountsGroup", TBX_PROC_LINE("rw,gid=27,hidepid=4"), {1000, 27}, false, true},
         MountCase{"LaterMountCoversTheEarlier", TBX_PROC_LINE("rw,hidepid=2") TBX_PROC_LINE("rw"), {1000}, false},
         MountCase{"LaterMountHides", TBX_PROC_LINE("rw") TBX_PROC_LINE("rw,hidepid=2"), {1000}, true},
         MountCase{"ProcMountedElsewhere",
