@@ -119,12 +119,15 @@ ProcessEnd startedProcessEnd(const QProcess &process)
     return ProcessEnd::EndedWell;
 }
 
-void logProcessEnd(const QProcess &process)
+// Logs how the started process ended and gives the text, which is also the launch's reason.
+QString logProcessEnd(const QProcess &process)
 {
     const QString text = process.exitStatus() == QProcess::CrashExit
                              ? QStringLiteral("TARVO engine process was ended by signal %1 before it answered")
                              : QStringLiteral("TARVO engine process ended with exit code %1 before it answered");
-    TARVO_LOG(3, fillPlaceholders(text, {QString::number(process.exitCode())}));
+    const QString end = fillPlaceholders(text, {QString::number(process.exitCode())});
+    TARVO_LOG(3, end);
+    return end;
 }
 
 // Whether a launcher that returned 0 left an engine behind. Not listed by its name is not
@@ -147,9 +150,9 @@ bool engineLeftBehind(const CSessionSettings &settings)
 // itself away) has done its part: the wait goes on while the engine it left runs, and while
 // that engine reports that it still prepares, whatever it runs as and although it does not
 // answer yet; the checks bound that wait. One that failed, or returned 0 and left no engine
-// behind, ends the wait.
+// behind, ends the wait; end then says which.
 bool engineWillNotCome(const CSessionSettings &settings, const QProcess &process, bool preparing,
-                       bool &endedWellNoted)
+                       bool &endedWellNoted, QString &end)
 {
     switch (startedProcessEnd(process)) {
     case ProcessEnd::Running:
@@ -164,11 +167,14 @@ bool engineWillNotCome(const CSessionSettings &settings, const QProcess &process
             }
             return false;
         }
-        break;
+        // An exit code of 0 alone would not tell why the wait ended.
+        end = fillPlaceholders(QStringLiteral("%1, and no %2 runs or answers"),
+                               {logProcessEnd(process), QLatin1String(k_engineProgramName)});
+        return true;
     case ProcessEnd::Failed:
         break;
     }
-    logProcessEnd(process);
+    end = logProcessEnd(process);
     return true;
 }
 
@@ -192,8 +198,9 @@ CheckOutcome checkLaunch(const CSessionSettings &settings, const QProcess &engin
     // This comes before the probe, whose failure alone costs seconds.
     const bool preparing = read && status == CEngineLaunchStatus::k_stillPreparing;
     const bool failedYet = read && status != CEngineLaunchStatus::k_noOutcomeYet && !preparing;
-    if (!failedYet && engineWillNotCome(settings, engine, preparing, wait.endedWellNoted)) {
-        reason = CGlobal::g_strings.getInfo(INFO_178);
+    QString end;
+    if (!failedYet && engineWillNotCome(settings, engine, preparing, wait.endedWellNoted, end)) {
+        reason = fillPlaceholders(CGlobal::g_strings.getInfo(INFO_179), {end});
         return CheckOutcome::Failed;
     }
     QString problem;
