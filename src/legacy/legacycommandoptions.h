@@ -150,9 +150,12 @@ public:
         // Failed polls with the engine process gone, over the whole loop.
         int withEngineDown = 0;
     };
+    // What a status poll without a status got: no reply, or one that could not be read.
+    enum class PollFailure { TransferFailed, ReplyUnreadable };
     // One status poll that got no status: ends the process once the engine is taken for
-    // gone, else counts it, waiting first when the engine process is gone.
-    static void countFailedPoll(CFailedPolls &failures);
+    // gone, else counts it, waiting first when the engine process is gone. Both kinds count
+    // alike; the texts say what this poll got.
+    static void countFailedPoll(CFailedPolls &failures, PollFailure failure = PollFailure::TransferFailed);
     // Ends the process when the engine service is gone.
     void checkServiceRunning();
     // Takes the first record of the node out of the report and component lists; an empty

@@ -42,6 +42,28 @@ const CResultPhrase k_resultPhrases[] = {
 };
 const char k_otherFailurePhrase[] = ": Failed due to the specific to UnknownError.";
 
+// What a failed status poll is told as, by what it got: an engine that answered with a reply
+// that could not be read is neither disconnected nor silent, wherever it runs.
+struct CPollFailureTexts
+{
+    const char *endWithEngineUp;
+    const char *endWithEngineDown;
+    const char *retry;
+};
+const CPollFailureTexts k_transferFailedTexts = {
+    "HTTP Connection to tarvo service is disconnected and failed to establish connection.",
+    "tarvo_binary is unable to communicate with the tarvo_service application.  "
+    "The service may have stopped or been closed unexpectedly.  "
+    "TARVO engine will now exit.",
+    "tarvo_service did not respond to tarvo_binary HTTPS request. Retry Count:%1 ",
+};
+const char k_replyUnreadableEnd[] = "The tarvo service answered the last status request with a reply that could not be read.";
+const CPollFailureTexts k_replyUnreadableTexts = {
+    k_replyUnreadableEnd,
+    k_replyUnreadableEnd,
+    "The tarvo service answered the status request with a reply that could not be read. Retry Count:%1",
+};
+
 } // namespace
 
 int CLegacyCommandOptions::g_statusPollWaitMs = 3000;
@@ -92,26 +114,25 @@ bool CLegacyCommandOptions::reportHttpError(int result, const QString &text, boo
     return false;
 }
 
-void CLegacyCommandOptions::countFailedPoll(CFailedPolls &failures)
+void CLegacyCommandOptions::countFailedPoll(CFailedPolls &failures, PollFailure failure)
 {
+    // The run ends on the poll that makes the count, so its line tells what that poll got.
+    const CPollFailureTexts &texts =
+        failure == PollFailure::ReplyUnreadable ? k_replyUnreadableTexts : k_transferFailedTexts;
     if (gp_serviceRunning()) {
         if (failures.withEngineUp > k_failuresWithEngineUp) {
-            TARVO_SAY(2, QStringLiteral("HTTP Connection to tarvo service is disconnected and failed to establish connection."));
+            TARVO_SAY(2, QLatin1String(texts.endWithEngineUp));
             CGlobal::exitProcess(-1);
         }
         ++failures.withEngineUp;
         return;
     }
     if (failures.withEngineDown > k_retriesWithEngineDown) {
-        TARVO_SAY(2, QStringLiteral("tarvo_binary is unable to communicate with the tarvo_service application.  "
-                                    "The service may have stopped or been closed unexpectedly.  "
-                                    "TARVO engine will now exit."));
+        TARVO_SAY(2, QLatin1String(texts.endWithEngineDown));
         CGlobal::exitProcess(-1);
     }
     CGlobal::waitMs(g_statusPollWaitMs);
-    TARVO_LOG(0, fillPlaceholders(QStringLiteral("tarvo_service did not respond to tarvo_binary HTTPS request. "
-                                                 "Retry Count:%1 "),
-                                  {QString::number(failures.withEngineDown)}));
+    TARVO_LOG(0, fillPlaceholders(QLatin1String(texts.retry), {QString::number(failures.withEngineDown)}));
     ++failures.withEngineDown;
 }
 
@@ -129,7 +150,8 @@ JSharedPtr CLegacyCommandOptions::waitForCommandStatus(bool reportQueuedTasks)
         // polled for ever.
         const JSharedPtr tree = transfer == CHttpConnection::Success ? readReplyTree(reply) : JSharedPtr();
         if (!tree) {
-            countFailedPoll(failures);
+            countFailedPoll(failures, transfer == CHttpConnection::Success ? PollFailure::ReplyUnreadable
+                                                                           : PollFailure::TransferFailed);
         } else {
             result = tree;
             bool found = false;

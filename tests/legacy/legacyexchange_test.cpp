@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "../engine/enginetestbed.h"
 #include "../runtime/runtimetestsupport.h"
@@ -76,9 +77,13 @@ protected:
         m_executor.m_complexId = QStringLiteral("t1");
     }
 
-    bool startWithStatusReplies(const QJsonArray &replies)
+    bool startWithStatusReplies(const QJsonArray &replies) { return startWithStatusReplies(m_bed, replies); }
+    // On a bed of its own, for a run after one whose engine is used up.
+    bool startWithStatusReplies(CEngineTestBed &bed, const QJsonArray &replies)
     {
-        return m_bed.startStandin(
+        m_executor.m_sslPort = QString::number(bed.port());
+        m_executor.setSessionId(QStringLiteral("s1"));
+        return bed.startStandin(
             QJsonObject{{"routes", QJsonArray{route("GET", "/Session/s1/complex/t1/getstatus", replies)}}});
     }
 
@@ -276,16 +281,17 @@ TEST(LegacyExchangeDrop, EmptyNodeTextRemovesNothing)
     EXPECT_EQ(values(executor.m_componentOptions), values(components));
 }
 
-// Polls that got no status: no reply at all, or a reply that tells none.
+// Polls that got no status: no reply at all, or a reply that tells none (answered).
 const struct {
     const char *name;
     QJsonObject reply;
+    bool answered;
 } k_noStatus[] = {
-    {"no reply", noAnswer()},
-    {"empty reply", QJsonObject{{"body", ""}}},
-    {"not xml", QJsonObject{{"body", "not xml"}}},
-    {"cut-off xml", QJsonObject{{"body", "<japi><jcode>0</jcode><command_status>0"}}},
-    {"nul first", QJsonObject{{"body", QChar(0) + QStringLiteral("<japi><command_status>0</command_status></japi>")}}},
+    {"no reply", noAnswer(), false},
+    {"empty reply", QJsonObject{{"body", ""}}, true},
+    {"not xml", QJsonObject{{"body", "not xml"}}, true},
+    {"cut-off xml", QJsonObject{{"body", "<japi><jcode>0</jcode><command_status>0"}}, true},
+    {"nul first", QJsonObject{{"body", QChar(0) + QStringLiteral("<japi><command_status>0</command_status></japi>")}}, true},
 };
 
 // Five polls without a status, an answer, five more and the end: the count starts again
@@ -374,11 +380,62 @@ TEST_F(LegacyExchangeTest, TwelfthFailureWithTheEngineGoneEndsTheRun)
     runtimetest::ProgramLog log;
     CExchangeSeams seams(engineGone);
     EXPECT_TRUE(m_executor.waitForCommandStatus(false));
+    // Each retry says what its poll got.
     for (int count = 0; count <= 10; ++count) {
-        const QRegularExpression line(
-            QStringLiteral("tarvo_service did not respond to tarvo_binary HTTPS request\\. Retry Count:%1 ?$").arg(count),
-            QRegularExpression::MultilineOption);
+        const QString said = k_noStatus[count % 5].answered
+                                 ? QStringLiteral("The tarvo service answered the status request with a reply that "
+                                                  "could not be read\\.")
+                                 : QStringLiteral("tarvo_service did not respond to tarvo_binary HTTPS request\\.");
+        const QRegularExpression line(QStringLiteral("%1 Retry Count:%2 ?$").arg(said).arg(count),
+                                      QRegularExpression::MultilineOption);
         EXPECT_TRUE(line.match(log.text()).hasMatch()) << count;
+    }
+}
+
+// The failed polls that end the run count together, whatever each got; the closing line
+// says what the last one got, the engine process running or gone.
+TEST_F(LegacyExchangeTest, ClosingLineTellsWhatTheLastFailedPollGot)
+{
+    const QString disconnected =
+        QStringLiteral("HTTP Connection to tarvo service is disconnected and failed to establish connection.");
+    const QString unableToCommunicate =
+        QStringLiteral("tarvo_binary is unable to communicate with the tarvo_service application.  The service may "
+                       "have stopped or been closed unexpectedly.  TARVO engine will now exit.");
+    const QString unreadable =
+        QStringLiteral("The tarvo service answered the last status request with a reply that could not be read.");
+    const QJsonObject notXml{{"body", "not xml"}};
+    const struct {
+        const char *name;
+        bool (*serviceRunning)();
+        int failures;
+        QJsonObject before;
+        QJsonObject last;
+        QString closing;
+    } rows[] = {
+        {"engine up, unreadable only", engineUp, 6, notXml, notXml, unreadable},
+        {"engine up, unreadable after no replies", engineUp, 6, noAnswer(), notXml, unreadable},
+        {"engine up, no reply after unreadable ones", engineUp, 6, notXml, noAnswer(), disconnected},
+        {"engine gone, unreadable only", engineGone, 12, notXml, notXml, unreadable},
+        {"engine gone, unreadable after no replies", engineGone, 12, noAnswer(), notXml, unreadable},
+        {"engine gone, no reply after unreadable ones", engineGone, 12, notXml, noAnswer(), unableToCommunicate},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QJsonArray replies;
+        for (int i = 1; i < row.failures; ++i)
+            replies.append(row.before);
+        replies.append(row.last);
+        CEngineTestBed bed;
+        ASSERT_TRUE(startWithStatusReplies(bed, replies));
+        EXPECT_EXIT(
+            {
+                CExchangeSeams seams(row.serviceRunning);
+                // The closing line goes to standard output; the check reads standard error.
+                ::dup2(STDERR_FILENO, STDOUT_FILENO);
+                m_executor.waitForCommandStatus(false);
+            },
+            testing::ExitedWithCode(255), row.closing.toStdString());
+        EXPECT_EQ(bed.requests().size(), row.failures);
     }
 }
 
