@@ -84,6 +84,14 @@ bool placeTempDir(const QString &base)
     return true;
 }
 
+// The base when it names one and its "tarvo" folder can be used, /var/tmp otherwise.
+bool placeTempDirOrDefault(const QString &base)
+{
+    if (!base.isEmpty() && placeTempDir(base))
+        return true;
+    return placeTempDir(k_defaultBase);
+}
+
 QString settingsFileIn(const QDir &directory)
 {
     return directory.absoluteFilePath(k_settingsFileName);
@@ -112,8 +120,8 @@ bool previousSettingsToTakeOver()
 // No "debuglogdir" given: the instance file, then the settings, decide the base.
 void placeFromInstanceFile()
 {
-    QString base;
-    if (!CGlobal::tempDirFromInstanceFile(base))
+    QString instanceBase;
+    if (!CGlobal::tempDirFromInstanceFile(instanceBase))
         failTempFolder();
     const QDir firstTempDir = CGlobal::g_binaryTmpDir;
 
@@ -138,8 +146,9 @@ void placeFromInstanceFile()
         }
     }
 
-    base = configValue(k_tempDirKey);
-    if (!CGlobal::tempDirFromInstanceFile(base))
+    // A base that the running engine's instance file names wins over the settings' and
+    // was placed above, its refusal told there; the settings' base is placed only without it.
+    if (instanceBase.isEmpty() && !placeTempDirOrDefault(configValue(k_tempDirKey)))
         failTempFolder();
 
     const QString firstFile = settingsFileIn(firstTempDir);
@@ -241,9 +250,7 @@ bool CGlobal::tempDirFromInstanceFile(QString &baseDir)
             baseDir = value;
     }
 
-    if (!baseDir.isEmpty() && placeTempDir(baseDir))
-        return true;
-    return placeTempDir(k_defaultBase);
+    return placeTempDirOrDefault(baseDir);
 }
 
 void CGlobal::createEngineConfig()
