@@ -2,8 +2,7 @@
 // its version or help text, nothing else: the previous generation's process-list pipeline,
 // the other-copy read of /proc (each process's executable by name and by file, its process
 // name and command line where the client reads them: a closed link, a file renamed aside; the
-// state of a match) and, unless root, the look for hidepid in mountinfo and for
-// CAP_SYS_PTRACE. The floor that the client's "-v" and "--help" are measured against; what
+// state of a match) and the look for hidepid in mountinfo and for CAP_SYS_PTRACE. The floor that the client's "-v" and "--help" are measured against; what
 // the client makes of it (its texts, its tables) it leaves out.
 
 #include <QCoreApplication>
@@ -224,7 +223,7 @@ int main(int argc, char *argv[])
     }
 
     // Another copy of the client; the client looks for hidepid only where the table was read.
-    volatile bool hidden = countOtherCopies() >= 0 && ::geteuid() != 0 && othersHidden();
+    volatile bool hidden = countOtherCopies() >= 0 && othersHidden();
     (void)hidden;
     return 0;
 }

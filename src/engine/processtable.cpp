@@ -79,9 +79,10 @@ public:
     }
 
     // The links are read as the system keeps them: a process of another user gives no target
-    // (unless this client is root), a kernel thread or a process on its way out has none, and
-    // any other refusal leaves the link unread: a path grown past the system's limit while the
-    // process runs, or another user's process under hidepid=1 (EPERM), among them.
+    // (unless this client holds CAP_SYS_PTRACE, as root does unless it was dropped), a kernel
+    // thread or a process on its way out has none, and any other refusal leaves the link
+    // unread: a path grown past the system's limit while the process runs, or another user's
+    // process under hidepid=1 (EPERM), among them.
     enum class LinkState { Read, Closed, Unreadable, Gone };
     LinkState readLink(const char *link, QByteArray &target) const
     {
@@ -184,7 +185,8 @@ int readGroup(const QByteArray &text)
     return ok && group <= INT_MAX ? static_cast<int>(group) : -1;
 }
 
-// Who holds CAP_SYS_PTRACE may trace, and so see, every process, whatever hidepid says.
+// Who holds CAP_SYS_PTRACE may trace, and so see, every process, whatever hidepid says. Root
+// without it (a container's, a service's bounding set) is any user to other users' processes.
 bool mayTraceEveryProcess()
 {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
@@ -234,8 +236,6 @@ int CGlobal::countOtherProcessesIn(const QString &procRoot, const QString &name,
 
 bool CGlobal::areOtherUsersProcessesHidden()
 {
-    if (::geteuid() == 0)
-        return false;
     QList<uint> groups{static_cast<uint>(::getegid())};
     const int count = ::getgroups(0, nullptr);
     if (count > 0) {

@@ -276,9 +276,10 @@ public:
     static int countOtherProcessesOf(const QString &name);
     static int countOtherProcessesIn(const QString &procRoot, const QString &name, const QString &programFile,
                                      LinkReader readLink = nullptr);
-    // Whether /proc keeps other users' processes from this client: hidepid, the client not
-    // root, without CAP_SYS_PTRACE in its effective capabilities and not in the mount's group
-    // (group 0 where the mount names none; hidepid=ptraceable leaves the group out).
+    // Whether /proc keeps other users' processes from this client: hidepid, the client
+    // without CAP_SYS_PTRACE in its effective capabilities (root too, where it was dropped)
+    // and not in the mount's group (group 0 where the mount names none; hidepid=ptraceable
+    // leaves the group out).
     // hidesOtherUsers reads that from a mountinfo text, mayTrace standing for the capability.
     static bool areOtherUsersProcessesHidden();
     static bool hidesOtherUsers(const QByteArray &mountInfo, const QString &mountPoint, const QList<uint> &groups,

@@ -52,9 +52,10 @@ bool writeFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-// Another user's process as a client that is not root finds it: its executable's link is
-// there but may not be read. The tests run as root, who reads every link, so the table's
-// reader turns a link to this mark into that refusal.
+// Another user's process as a client that may not trace it finds it (not root, or root
+// without CAP_SYS_PTRACE): its executable's link is there but may not be read. The tests run
+// as root with it, who reads every link, so the table's reader turns a link to this mark into
+// that refusal.
 const char k_closed[] = "<closed to this user>";
 
 // A copy whose folder was moved while it runs under folders longer than the system's path
@@ -303,6 +304,16 @@ INSTANTIATE_TEST_SUITE_P(
         MountCase{"GroupZeroWithoutGidNoAccess", TBX_PROC_LINE("rw,hidepid=1"), {0}, false},
         MountCase{"GroupZeroWithAnotherGid", TBX_PROC_LINE("rw,hidepid=invisible,gid=27"), {1000, 0}, true},
         MountCase{"GroupZeroWithoutGidPtraceable", TBX_PROC_LINE("rw,hidepid=ptraceable"), {1000, 0}, true},
+        // Root is any user to these rows: its group 0 and the capability decide, not its id.
+        MountCase{"RootNoAccessWithoutGid", TBX_PROC_LINE("rw,hidepid=noaccess"), {0}, false},
+        MountCase{"RootInvisibleWithoutGid", TBX_PROC_LINE("rw,hidepid=invisible"), {0}, false},
+        MountCase{"RootPtraceableWithoutGid", TBX_PROC_LINE("rw,hidepid=ptraceable"), {0}, true},
+        MountCase{"RootNoAccessWithAnotherGid", TBX_PROC_LINE("rw,hidepid=noaccess,gid=27"), {0}, true},
+        MountCase{"RootInvisibleWithAnotherGid", TBX_PROC_LINE("rw,hidepid=invisible,gid=27"), {0}, true},
+        MountCase{"RootInvisibleInAnotherGid", TBX_PROC_LINE("rw,hidepid=invisible,gid=27"), {0, 27}, false},
+        MountCase{"RootTracerNoAccessWithAnotherGid", TBX_PROC_LINE("rw,hidepid=noaccess,gid=27"), {0}, false, true},
+        MountCase{"RootTracerInvisibleWithAnotherGid", TBX_PROC_LINE("rw,hidepid=invisible,gid=27"), {0}, false, true},
+        MountCase{"RootTracerPtraceable", TBX_PROC_LINE("rw,hidepid=ptraceable"), {0}, false, true},
         // Who may trace every process sees every process, in each mode.
         MountCase{"InvisibleToATracer", TBX_PROC_LINE("rw,hidepid=invisible"), {1000}, false, true},
         MountCase{"NoAccessToATracer", TBX_PROC_LINE("rw,hidepid=noaccess"), {1000}, false, true},
