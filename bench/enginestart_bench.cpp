@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "support/fixturemodes.h"
 #include "datamodel/tarvobinexception.h"
 #include "engine/httpconnection.h"
 #include "runtime/global.h"
@@ -133,7 +134,7 @@ bool setUpWorld(const QString &buildBinDir)
         return false;
     }
     const QString binDir = QStringLiteral("/var/tmp/bench/tarvo/x64");
-    QDir().mkpath(binDir);
+    testsupport::makeFolder(binDir, 0755);
     const QString engine = binDir + QStringLiteral("/tarvo_service_x64");
     if (!QFile::copy(buildBinDir + QStringLiteral("/tarvo_service_x64"), engine)
         || !QFile::setPermissions(engine, QFile::permissions(engine) | QFileDevice::ExeOwner)) {
@@ -145,7 +146,7 @@ bool setUpWorld(const QString &buildBinDir)
     QDir::setCurrent(binDir);
     // The engine reads its ports from the application folder's settings file.
     const QString ini = CGlobal::g_binaryAppDir.filePath(QStringLiteral("tarvo.ini"));
-    QFile(ini).open(QIODevice::WriteOnly);
+    testsupport::writeFile(ini, QByteArray());
     CGlobal::gp_engineConfig = new QSettings(ini, QSettings::IniFormat);
     return true;
 }

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+#include "support/fixturemodes.h"
 #include "getnodesreply.h"
 #include "standinprocess.h"
 #include "commands/basewithstatuscmd.h"
@@ -93,7 +94,7 @@ int main(int argc, char **argv)
     const QString binDir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tarvo/x64"));
     CStandinProcess standin;
     const int port = standin.port();
-    QDir(standin.path()).mkpath(QStringLiteral("tarvo/binarylog"));
+    testsupport::makeFolder(standin.filePath(QStringLiteral("tarvo/binarylog")));
     QDir(standin.path()).mkpath(QStringLiteral("scenario"));
     const QString scenario = standin.filePath(QStringLiteral("scenario"));
     if (!standin.writeFile(QStringLiteral("scenario/final.xml"), makeGetNodesReply(k_nodes).toUtf8())

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 
+#include "support/fixturemodes.h"
 #include "standinprocess.h"
 #include "standinsession.h"
 #include "engine/httpconnection.h"
@@ -97,7 +98,7 @@ int main(int argc, char **argv)
     CStandinProcess standin;
     g_setup.tempDir = standin.path();
     g_setup.port = standin.port();
-    QDir(standin.path()).mkpath(QStringLiteral("tarvo/binarylog"));
+    testsupport::makeFolder(standin.filePath(QStringLiteral("tarvo/binarylog")));
     if (!standin.start(g_setup.binDir)) {
         std::fprintf(stderr, "getenginestatus_bench: the stand-in engine did not start from %s\n", qPrintable(g_setup.binDir));
         return 1;

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 
+#include "support/fixturemodes.h"
 #include "nodereply.h"
 #include "standinprocess.h"
 #include "standinsession.h"
@@ -128,7 +129,7 @@ int main(int argc, char **argv)
     g_setup.binDir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tarvo/x64"));
     CStandinProcess standin;
     g_setup.baseDir = standin.path();
-    QDir(standin.path()).mkpath(QStringLiteral("tarvo/binarylog"));
+    testsupport::makeFolder(standin.filePath(QStringLiteral("tarvo/binarylog")));
     QDir(standin.path()).mkpath(QStringLiteral("scenario"));
     const QString scenario = standin.filePath(QStringLiteral("scenario"));
     g_setup.reply = updateListReply(k_nodes);

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixturemodes.h"
 #include "clienttransport.h"
 #include "standinprocess.h"
 #include "engine/httpconnection.h"
@@ -139,7 +140,7 @@ int main(int argc, char **argv)
     const QString binDir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tarvo/x64"));
     CStandinProcess standin;
     const int port = standin.port();
-    QDir(standin.path()).mkpath(QStringLiteral("tarvo/binarylog"));
+    testsupport::makeFolder(standin.filePath(QStringLiteral("tarvo/binarylog")));
     if (!standin.start(binDir)) {
         std::fprintf(stderr, "http_bench: the stand-in engine did not start from %s\n", qPrintable(binDir));
         return 1;

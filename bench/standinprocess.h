@@ -15,6 +15,7 @@
 
 #include <utility>
 
+#include "support/fixturemodes.h"
 #include "support/loopbackports.h"
 
 class CStandinProcess
@@ -22,7 +23,9 @@ class CStandinProcess
 public:
     CStandinProcess() : m_port(loopback::freePort())
     {
-        QDir(m_base.path()).mkpath(QStringLiteral("tarvo"));
+        // Private, as the client leaves them, whatever the umask: QSettings keeps the mode.
+        testsupport::makeFolder(filePath(QStringLiteral("tarvo")));
+        testsupport::writeFile(filePath(QStringLiteral("tarvo/tarvo.ini")), QByteArray());
         QSettings ini(filePath(QStringLiteral("tarvo/tarvo.ini")), QSettings::IniFormat);
         ini.setValue(QStringLiteral("HTTP/ssl_port"), m_port);
         ini.setValue(QStringLiteral("HTTP/port"), m_port - 1);

@@ -116,6 +116,9 @@ bool CStandinConfig::writeInstanceFile(QString &error) const
         error = file.errorString();
         return false;
     }
+    // The client trusts the file only while no one else may write it, whatever the umask.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther);
     file.write("debuglogdir=" + QFile::encodeName(m_debugLogDir) + "\n");
     if (!file.commit()) {
         error = file.errorString();

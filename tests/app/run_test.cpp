@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "support/fixturemodes.h"
 #include "../datamodel/jintenttreedump.h"
 #include "../engine/enginetestbed.h"
 #include "../runtime/runtimetestsupport.h"
@@ -161,7 +162,7 @@ using ExitStatusFile = RunFixture;
 TEST_F(ExitStatusFile, PrintedUpToTheFirstZeroByteWithTwoLineBreaks)
 {
     CGlobal::g_binaryTmpDir = QDir(m_dir.path());
-    QDir(m_dir.path()).mkpath(QStringLiteral("binarylog"));
+    testsupport::makeFolder(m_dir.filePath(QStringLiteral("binarylog")));
     const QString path = m_dir.filePath(QStringLiteral("binarylog/exitstatus.txt"));
     const struct
     {

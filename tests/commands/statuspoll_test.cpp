@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/fixturemodes.h"
 #include "../engine/enginetestbed.h"
 #include "../runtime/runtimetestsupport.h"
 #include "commands/basewithstatuscmd.h"
@@ -79,7 +80,7 @@ protected:
         // The engine certificate the stand-in installs in the build's assets.
         CGlobal::g_binaryAppDir = QDir(enginetest::binDir() + QStringLiteral("/.."));
         CGlobal::g_binaryTmpDir = QDir(m_bed.dir() + QStringLiteral("/tarvo"));
-        QDir().mkpath(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
+        testsupport::makeFolder(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
         m_settings.host = QStringLiteral("localhost");
         m_settings.sslPort = QString::number(m_bed.port());
         m_settings.port = QString::number(m_bed.port() - 1);

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include "support/coreapplication.h"
+#include "support/fixturemodes.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -92,7 +93,10 @@ public:
     CEngineTestBed() : m_port(freePort())
     {
         ensureCoreApplication();
-        QDir(m_dir.path()).mkpath(QStringLiteral("tarvo"));
+        // As the launcher leaves them: a private temp directory and settings file, which
+        // QSettings keeps private when it writes the file again.
+        testsupport::makeFolder(m_dir.filePath(QStringLiteral("tarvo")));
+        testsupport::writeFile(settingsFile(), QByteArray());
         setSetting(QStringLiteral("HTTP/port"), QString::number(m_port - 1));
         setSetting(QStringLiteral("HTTP/ssl_port"), QString::number(m_port));
         setSetting(QStringLiteral("FTP/port"), QStringLiteral("disabled"));

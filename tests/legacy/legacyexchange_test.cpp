@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/fixturemodes.h"
 #include "../engine/enginetestbed.h"
 #include "../runtime/runtimetestsupport.h"
 #include "commands/replytext.h"
@@ -470,7 +471,7 @@ TEST_F(LegacyExchangeTest, StandinAnswersEachLegacyCommandFromItsPayload)
     bool found = false;
     m_executor.setSessionId(readReplyTree(login)->getString(QStringLiteral("sessionId"), found));
     const QString path = m_bed.dir() + QStringLiteral("/tarvo/binarylog/payload.xml");
-    QDir().mkpath(QFileInfo(path).path());
+    testsupport::makeFolder(QFileInfo(path).path());
     const char *twoNodes = "<japi><nodes><node><ip>h1</ip></node><node><ip>h2</ip></node></nodes></japi>";
     const struct {
         const char *word;
@@ -546,7 +547,7 @@ TEST_F(LegacyExchangeTest, UnansweredCommandFailsTheStep)
     ASSERT_TRUE(m_bed.startStandin(QJsonObject{
         {"routes", QJsonArray{route("POST", "/Session/s1/complex/add", QJsonArray{QJsonObject{{"body", ""}}, QJsonObject{{"body", "not xml"}}})}}}));
     CGlobal::g_binaryTmpDir = QDir(m_bed.dir() + QStringLiteral("/tarvo"));
-    QDir().mkpath(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
+    testsupport::makeFolder(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
     m_executor.m_baselineOptions = {{"use_location", "/loc/a"}};
     for (int reply = 0; reply < 2; ++reply) {
         bool done = true;
@@ -754,7 +755,7 @@ TEST(LegacyNodeSteps, DeployNodeDataAndInstalledComponents)
             scenario.insert("routes", QJsonArray{route("GET", "/Session/s1/complex/*/getstatus", QJsonArray{QJsonObject{{"body", row.status}}})});
         ASSERT_TRUE(bed.startStandin(scenario));
         CGlobal::g_binaryTmpDir = QDir(bed.dir() + QStringLiteral("/tarvo"));
-        QDir().mkpath(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
+        testsupport::makeFolder(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
         CLegacyCommandOptions executor;
         executor.m_sslPort = QString::number(bed.port());
         QByteArray login;

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "support/fixturemodes.h"
 #include "../engine/enginetestbed.h"
 #include "../runtime/runtimetestsupport.h"
 #include "legacy/legacycommandoptions.h"
@@ -184,7 +185,7 @@ protected:
         CEngineTestBed bed;
         ASSERT_TRUE(bed.startStandin(QJsonObject{{"routes", routes}}));
         CGlobal::g_binaryTmpDir = QDir(bed.dir() + QStringLiteral("/tarvo"));
-        QDir().mkpath(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
+        testsupport::makeFolder(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
         legacytest::CExchangeSeams polls(legacytest::engineUp);
         runtimetest::ProgramLog log;
         for (const CStepRow &row : rows) {
@@ -309,7 +310,7 @@ TEST_F(LegacyReportStepTest, NoEngineOrNoPayloadFileFailsWithoutARequest)
 {
     legacytest::CExchangeSeams polls(legacytest::engineUp);
     CEngineTestBed bed;
-    QDir().mkpath(bed.dir() + QStringLiteral("/tarvo/binarylog"));
+    testsupport::makeFolder(bed.dir() + QStringLiteral("/tarvo/binarylog"));
     const struct
     {
         const char *name;

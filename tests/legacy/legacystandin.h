@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include "support/fixturemodes.h"
 #include "../engine/enginetestbed.h"
 #include "legacy/legacycommandoptions.h"
 #include "runtime/global.h"
@@ -79,7 +80,7 @@ inline ::testing::AssertionResult loggedIn(enginetest::CEngineTestBed &bed, Tarv
 {
     using TarvoBinary::CGlobal;
     CGlobal::g_binaryTmpDir = QDir(bed.dir() + QStringLiteral("/tarvo"));
-    QDir().mkpath(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
+    testsupport::makeFolder(CGlobal::g_binaryTmpDir.filePath(QStringLiteral("binarylog")));
     executor.m_sslPort = QString::number(bed.port());
     QByteArray login;
     const int result = executor.m_connection.sendPostRequest(

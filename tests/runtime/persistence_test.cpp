@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/fixturemodes.h"
 #include "runtime/global.h"
 #include "runtime/pathwarnings.h"
 #include "runtime/persistenceoperator.h"
@@ -44,8 +45,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        QDir(m_root.path()).mkdir(QStringLiteral("app"));
-        QDir(m_root.path()).mkdir(QStringLiteral("tmp"));
+        testsupport::makeFolder(m_root.filePath(QStringLiteral("app")), 0755);
+        testsupport::makeFolder(m_root.filePath(QStringLiteral("tmp")));
         m_savedApp = CGlobal::g_binaryAppDir;
         m_savedTmp = CGlobal::g_binaryTmpDir;
         CGlobal::g_binaryAppDir = QDir(m_root.filePath(QStringLiteral("app")));
@@ -100,10 +101,8 @@ TEST_F(SettingsFile, NewFileHoldsOnlyTheFtpDefaultAndIsPrivate)
 TEST_F(SettingsFile, ExistingFtpPortIsKeptAndAppDirectoryFileWins)
 {
     const QString appFile = m_root.filePath(QStringLiteral("app/tarvo.ini"));
-    {
-        QSettings seed(appFile, QSettings::IniFormat);
-        seed.setValue(QStringLiteral("FTP/port"), QStringLiteral("63010"));
-    }
+    // As an administrator leaves it: readable by all, written by its owner alone.
+    ASSERT_TRUE(testsupport::writeFile(appFile, "[FTP]\nport=63010\n", 0644));
     CGlobal::createEngineConfig();
     EXPECT_EQ(CGlobal::gp_engineConfig->fileName(), appFile);
     EXPECT_EQ(CGlobal::gp_engineConfig->value(QStringLiteral("FTP/port")).toString(), QStringLiteral("63010"));
